@@ -13,8 +13,8 @@ int main() {
   std::fputs("before\n", stdout);
   // "Kaffee", a hot beverage sign (U+2615) and katakana "koohii", in UTF-8.
   const char kLine[] = "Kaffee \xE2\x98\x95 \xE3\x82\xB3\xE3\x83\xBC\xE3\x83\x92\xE3\x83\xBC";
-  if (!platform_console_write_line(kLine, std::strlen(kLine))) return 3;
-  if (platform_console_write_line("\xFF", 1)) return 4;
+  if (!platform_console_write_line(stdout, kLine, std::strlen(kLine))) return 3;
+  if (platform_console_write_line(stdout, "\xFF", 1)) return 4;
   std::fputs("after\n", stdout);
   return std::fflush(stdout) == 0 ? 0 : 5;
 }

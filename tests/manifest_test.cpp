@@ -100,14 +100,15 @@ TEST(Manifest, RendersTheExactText) {
 
 TEST(Manifest, TimesInUtc) {
   const struct {
-    std::time_t when;
+    std::int64_t when;
     const char* text;
   } cases[] = {
       {0, "1970-01-01T00:00:00Z"},
       {951868799, "2000-02-29T23:59:59Z"},
       {1796914387, "2026-12-10T14:53:07Z"},
-      {static_cast<std::time_t>(2147483648LL), "2038-01-19T03:14:08Z"},
-      {static_cast<std::time_t>(4107542400LL), "2100-03-01T00:00:00Z"},
+      {2147483648LL, "2038-01-19T03:14:08Z"},
+      {4107542400LL, "2100-03-01T00:00:00Z"},
+      {-86400, "1969-12-31T00:00:00Z"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -35,6 +35,11 @@ def record(k):
 def run(extra, stderr_on_terminal):
     with tempfile.TemporaryDirectory() as folder:
         os.mkfifo(os.path.join(folder, LOG))
+        # Held open for writing before the program starts, so that it finds a
+        # writer whenever it opens the log and reads until this one closes
+        # (a writer that came later could find the program already at the
+        # end of an empty FIFO).
+        log = os.open(os.path.join(folder, LOG), os.O_RDWR)
         out_path = os.path.join(folder, "out")
         err_path = os.path.join(folder, "err")
         master = slave = None
@@ -52,15 +57,15 @@ def run(extra, stderr_on_terminal):
         else:
             err.close()
         shown = b""
-        with open(os.path.join(folder, LOG), "wb", buffering=0) as log:
-            for k in range(3):
-                log.write(b"".join(record(100 * k + i) for i in range(100)))
-                deadline = time.monotonic() + 0.8
-                while time.monotonic() < deadline:
-                    if master is not None and select.select([master], [], [], 0.05)[0]:
-                        shown += os.read(master, 65536)
-                    else:
-                        time.sleep(0.05)
+        for k in range(3):
+            os.write(log, b"".join(record(100 * k + i) for i in range(100)))
+            deadline = time.monotonic() + 0.8
+            while time.monotonic() < deadline:
+                if master is not None and select.select([master], [], [], 0.05)[0]:
+                    shown += os.read(master, 65536)
+                else:
+                    time.sleep(0.05)
+        os.close(log)
         status = child.wait(timeout=30)
         while master is not None and select.select([master], [], [], 0.2)[0]:
             try:

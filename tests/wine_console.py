@@ -30,6 +30,12 @@ if len(sys.argv) > 3 and sys.argv[3] == "--search":
     with open(sys.argv[4], "rb") as f:
         expected = re.sub(rb"\s", b"", f.read())
     args, locale = sys.argv[5:], "ja_JP.UTF-8"
+    # Without the host locale wine falls back to another code page, and the
+    # test would prove nothing: say so and count as skipped (exit 77).
+    known = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.split()
+    if not any(name.lower().replace("-", "") == "ja_jp.utf8" for name in known):
+        print("SKIPPED: the host has no ja_JP.UTF-8 locale (make it with: localedef -i ja_JP -f UTF-8 ja_JP.UTF-8)")
+        sys.exit(77)
 master, slave = pty.openpty()
 environment = dict(os.environ, LC_ALL=locale)
 child = subprocess.Popen([wine_run, probe] + args, stdin=slave, stdout=slave, stderr=slave, env=environment)

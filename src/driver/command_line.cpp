@@ -81,7 +81,7 @@ const Option* find_option(const std::string& name) {
 
 const char* usage_text() { return kUsage; }
 
-CommandLine parse_command_line(const std::vector<std::string>& texts, const std::vector<std::string>& paths) {
+CommandLine parse_command_line(const std::vector<std::string>& texts) {
   CommandLine line;
   int searches = 0;
   for (std::size_t i = 1; i < texts.size(); ++i) {
@@ -106,18 +106,14 @@ CommandLine parse_command_line(const std::vector<std::string>& texts, const std:
     }
     // The value: after "=", or the next argument, whatever it holds.
     std::string text;
-    std::string path;
     if (inline_value) {
       text = argument.substr(equals + 1);
-      const std::string& as_path = paths[i];
-      const std::size_t path_equals = as_path.find('=');
-      path = path_equals == std::string::npos ? text : as_path.substr(path_equals + 1);
     } else {
       if (i + 1 == texts.size()) return fail(CommandLineProblem::missing_value);
       ++i;
       text = texts[i];
-      path = paths[i];
     }
+    const std::string& path = text;
     switch (option->kind) {
       case Kind::path:
         // An empty path would read as no path at all.

@@ -25,10 +25,9 @@ struct CommandLine {
   std::string option;  // the option with the problem
 };
 
-// texts and paths hold the same arguments, argv[0] first: texts as UTF-8
-// text, paths as the system's file functions take them (on Windows the two
-// differ in encoding). Stops at the first problem.
-CommandLine parse_command_line(const std::vector<std::string>& texts, const std::vector<std::string>& paths);
+// arguments as platform_arguments gives them, argv[0] first: UTF-8 text, paths
+// included. Stops at the first problem.
+CommandLine parse_command_line(const std::vector<std::string>& arguments);
 
 // The usage, newline included.
 const char* usage_text();

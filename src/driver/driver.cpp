@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
 #include "driver/command_line.h"
 #include "driver/version.h"
+#include "output/escape.h"
 #include "output/manifest.h"
 #include "output/progress.h"
 #include "output/result_writer.h"
@@ -90,8 +92,9 @@ bool read_settings(const std::string& path, const CommandLine& line, RunSettings
       return true;
     case SettingsProblem::invalid_start_time:
       report(kInvalidStartTime, text);
-      // Without the file every key is missing; the path says where it was looked for.
-      if (opened == OpenStatus::missing) report(kNoSettingsFile, path.c_str());
+      // Without the file every key is missing; the path says where it was
+      // looked for, when that is why no start month was given.
+      if (opened == OpenStatus::missing && reading.text.empty()) report(kNoSettingsFile, path.c_str());
       return false;
     case SettingsProblem::invalid_end_time:
       report(kInvalidEndTime, text);
@@ -137,8 +140,8 @@ bool logs_folder(const CommandLine& line, const RunSettings& settings, const std
   if (!line.dir.empty()) {
     folder = line.dir;
   } else if (!settings.log_dir.empty()) {
-    folder = platform_is_absolute_path(settings.log_dir) ? settings.log_dir
-                                                         : folder_of(settings_path) + "/" + settings.log_dir;
+    const std::string log_dir = platform_path_of_setting(settings.log_dir);
+    folder = platform_is_absolute_path(log_dir) ? log_dir : platform_join_path(folder_of(settings_path), log_dir);
   } else {
     folder = program_folder;
     return true;
@@ -155,7 +158,9 @@ std::vector<std::pair<std::string, std::string>> manifest_settings(const RunSett
                                                                    const CommandLine& line) {
   const SearchSettings& s = run.search;
   static const char* const kFormats[] = {"text", "csv", "jsonl", "count"};
-  std::vector<std::pair<std::string, std::string>> out = {{"settings_file", path}, {"log_dir", folder},
+  std::vector<std::pair<std::string, std::string>> out = {{"settings_file", path},
+                                                          {"log_dir", folder},
+                                                          {"log_dir_absolute", platform_absolute_path(folder)},
                                                           {"start_time", format_month(s.start)},
                                                           {"end_time", format_month(s.end)}};
   for (int slot = 0; slot < kSearchSlots; ++slot) {
@@ -172,6 +177,7 @@ std::vector<std::pair<std::string, std::string>> manifest_settings(const RunSett
                          {"ignore_case", s.ignore_case ? "yes" : "no"},
                          {"format", kFormats[static_cast<int>(run.format)]},
                          {"context", std::to_string(s.context)},
+                         {"progress", run.progress ? "yes" : "no"},
                          {"output", line.output}});
   return out;
 }
@@ -228,17 +234,42 @@ bool locate_executable_directory(const char* argv0, std::string& directory) {
   if (!platform_executable_directory(argv0, directory)) return false;
   // A folder whose month logs' paths the system cannot open would look as if
   // it held no logs.
-  return platform_longest_path() - kMonthLogNameLength >= directory.size();
+  return platform_path_units(directory) + kMonthLogNameLength <= platform_longest_path();
 }
 
 void report(const char* format, ...) {
   // A stream that has failed keeps its error for the end of the run, where it
   // is reported; flushing it again would only repeat the failed write.
   if (!std::ferror(stdout)) std::fflush(stdout);
+  // What follows may set errno, and the failure of standard output is told
+  // at the end with the reason it failed for.
+  const int saved_errno = errno;
   va_list args;
   va_start(args, format);
-  std::vfprintf(stderr, format, args);
+  va_list again;
+  va_copy(again, args);
+  const int size = std::vsnprintf(nullptr, 0, format, args);
   va_end(args);
+  std::string text(size > 0 ? static_cast<std::size_t>(size) + 1 : 1, '\0');
+  if (size > 0) std::vsnprintf(&text[0], text.size(), format, again);
+  va_end(again);
+  text.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
+  if (platform_stderr_is_terminal()) {
+    // A terminal (or console) is shown a message's control bytes, as it is a
+    // result's, and a console is given its characters.
+    const bool ends_line = !text.empty() && text.back() == '\n';
+    if (ends_line) text.pop_back();
+    std::string shown;
+    append_shown(shown, text);
+    if (ends_line) {
+      write_text_line({stderr, true, platform_stderr_is_console()}, shown);
+    } else {
+      std::fputs(shown.c_str(), stderr);
+    }
+  } else {
+    std::fputs(text.c_str(), stderr);
+  }
+  errno = saved_errno;
 }
 
 std::string version_line() {
@@ -255,13 +286,14 @@ int run_search(int argc, char** argv, const std::string& directory) {
     print_version();
     return 0;
   }
-  const CommandLine line = parse_command_line(platform_arguments(argc, argv), std::vector<std::string>(argv, argv + argc));
+  const CommandLine line = parse_command_line(platform_arguments(argc, argv));
   if (line.help) {
     std::fputs(usage_text(), stdout);
     return 0;
   }
   if (!check_command_line(line)) return 1;
-  const std::string settings_path = line.config.empty() ? directory + "/" + kSettingsFileName : line.config;
+  const std::string settings_path =
+      line.config.empty() ? platform_join_path(directory, kSettingsFileName) : line.config;
   RunSettings settings;
   if (!read_settings(settings_path, line, settings)) return 1;
   std::string folder;
@@ -277,7 +309,12 @@ int run_search(int argc, char** argv, const std::string& directory) {
   const std::string announcement = format_announcement(settings.search);
   // In the data formats it would spoil the data.
   if (settings.format == OutputFormat::text) {
-    write_text_line({stream.file, false, stream.console}, announcement.substr(0, announcement.size() - 1));
+    std::string line_text = announcement.substr(0, announcement.size() - 1);
+    if (stream.show_controls) {
+      line_text.clear();
+      append_shown(line_text, announcement.substr(0, announcement.size() - 1));
+    }
+    write_text_line({stream.file, false, stream.console}, line_text);
   } else {
     report("%s", announcement.c_str());
   }
@@ -296,9 +333,16 @@ int run_search(int argc, char** argv, const std::string& directory) {
     task.output.audit = &audit;
     manifest.started = utc_now_iso8601();
   }
-  scan_event_logs(task);
+  bool out_of_memory = false;
+  try {
+    scan_event_logs(task);
+  } catch (const std::bad_alloc&) {
+    // Whatever ran out, the run ends as documented, with its record.
+    out_of_memory = true;
+  }
   if (progress) progress->finish();
-  int status = results.close() ? 0 : 1;
+  if (out_of_memory) report(kOutOfMemory);
+  int status = results.close() && !out_of_memory ? 0 : 1;
   // Standard output's failure is told at the end of the run; the manifest
   // records it already.
   if (results.is_stdout() && (std::fflush(stdout) != 0 || std::ferror(stdout))) status = 1;

@@ -7,6 +7,10 @@
 // The program's name, as the directory-failure message shows it.
 constexpr char kProgramName[] = "logsift";
 
+// A run that ran out of memory ends with this message and status 1; a search
+// keeps the results it wrote, and its manifest is written.
+constexpr char kOutOfMemory[] = "out of memory: the run stopped; the results before it stand\n";
+
 // The directory of the running executable (argv0 is argv[0], or null when the
 // program was started without one): forward slashes, no trailing separator.
 // The settings file and the month logs are looked up there, never in the

@@ -1,6 +1,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "driver/driver.h"
@@ -26,5 +27,10 @@ int main(int argc, char** argv) {
     report(kNoDirectory, kProgramName);
     return 1;
   }
-  return check_output(run_search(argc, argv, directory));
+  try {
+    return check_output(run_search(argc, argv, directory));
+  } catch (const std::bad_alloc&) {
+    report(kOutOfMemory);
+    return check_output(1);
+  }
 }

@@ -1,10 +1,18 @@
 #include "output/escape.h"
 
+#include <cstdio>
+
 #include "text/utf8.h"
 
 namespace {
 
 const char kHex[] = "0123456789abcdef";
+
+// How a terminal is shown a control byte.
+const char kShownNewline[] = "\\n";
+const char kShownReturn[] = "\\r";
+const char kShownEscape[] = "\\e";
+const char kShownByte[] = "\\x%02x";
 
 }  // namespace
 
@@ -61,4 +69,24 @@ void append_csv_field(std::string& out, std::string_view text) {
   }
   append_utf8_replacing(out, text.substr(from));
   out += '"';
+}
+
+void append_shown(std::string& out, std::string_view text) {
+  for (const char ch : text) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if ((c >= 0x20 && c != 0x7F) || c == '\t') {
+      out += ch;
+      continue;
+    }
+    switch (c) {
+      case '\n': out += kShownNewline; break;
+      case '\r': out += kShownReturn; break;
+      case 0x1B: out += kShownEscape; break;
+      default: {
+        char shown[8];
+        std::snprintf(shown, sizeof shown, kShownByte, static_cast<unsigned>(c));
+        out += shown;
+      }
+    }
+  }
 }

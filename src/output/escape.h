@@ -9,6 +9,11 @@
 // 0x20 escaped.
 void append_json_string(std::string& out, std::string_view text);
 
+// text as a terminal is shown it: each control byte (below 0x20 but tab, and
+// 0x7F) in a visible form, \n, \r, \e or \xhh, so that nothing in a log or a
+// setting can move the cursor or send the terminal a command.
+void append_shown(std::string& out, std::string_view text);
+
 // A CSV field (RFC 4180): quoted, with its quotes doubled, when it holds a
 // comma, a quote, CR or LF; as it is otherwise. Line ends inside it stay.
 void append_csv_field(std::string& out, std::string_view text);

@@ -98,7 +98,7 @@ std::string render_manifest(const Manifest& m) {
   return out;
 }
 
-std::string iso8601_utc(std::time_t when) {
+std::string iso8601_utc(std::int64_t when) {
   std::tm fields{};
   if (!platform_utc_time(when, fields)) return "";
   char text[64];
@@ -107,4 +107,4 @@ std::string iso8601_utc(std::time_t when) {
   return text;
 }
 
-std::string utc_now_iso8601() { return iso8601_utc(std::time(nullptr)); }
+std::string utc_now_iso8601() { return iso8601_utc(platform_utc_now()); }

@@ -39,7 +39,7 @@ std::string render_manifest(const Manifest& m);
 
 // when as UTC in ISO 8601 to the second with a Z, e.g. 2026-12-10T14:53:07Z;
 // empty when the system cannot split the time (see platform_utc_time).
-std::string iso8601_utc(std::time_t when);
+std::string iso8601_utc(std::int64_t when);
 
 // The time now, as iso8601_utc gives it.
 std::string utc_now_iso8601();

@@ -9,12 +9,6 @@
 
 namespace {
 
-// How a terminal is shown a control byte of a result line.
-const char kShownNewline[] = "\\n";
-const char kShownReturn[] = "\\r";
-const char kShownEscape[] = "\\e";
-const char kShownByte[] = "\\x%02x";
-
 const char kCsvHeader[] = "time,from_id,to_id,conf_id,room,message";
 const char kCsvMatchColumn[] = ",match";
 const char kCsvMatch[] = ",yes";
@@ -26,28 +20,6 @@ const char kContextIndent[] = "  ";
 const char kCsvLineEnd[] = "\r\n";
 const char kCountLine[] = "%04d_%02d %" PRIu64 "\n";
 const char kCountTotal[] = "total %" PRIu64 "\n";
-
-// Appends text with each control byte (below 0x20 but tab, and 0x7F) in its
-// visible form.
-void append_shown(std::string& out, std::string_view text) {
-  for (const char ch : text) {
-    const unsigned char c = static_cast<unsigned char>(ch);
-    if ((c >= 0x20 && c != 0x7F) || c == '\t') {
-      out += ch;
-      continue;
-    }
-    switch (c) {
-      case '\n': out += kShownNewline; break;
-      case '\r': out += kShownReturn; break;
-      case 0x1B: out += kShownEscape; break;
-      default: {
-        char shown[8];
-        std::snprintf(shown, sizeof shown, kShownByte, static_cast<unsigned>(c));
-        out += shown;
-      }
-    }
-  }
-}
 
 class TextWriter final : public ResultWriter {
  public:
@@ -88,12 +60,12 @@ struct Row {
 class CsvWriter final : public ResultWriter {
  public:
   CsvWriter(const TextStream& stream, bool mark_matches)
-      : out_(stream.file), show_controls_(stream.show_controls), mark_matches_(mark_matches) {}
+      : stream_(stream), show_controls_(stream.show_controls), mark_matches_(mark_matches) {}
 
   void start() override {
-    std::fputs(kCsvHeader, out_);
-    if (mark_matches_) std::fputs(kCsvMatchColumn, out_);
-    std::fputs(kCsvLineEnd, out_);
+    line_ = kCsvHeader;
+    if (mark_matches_) line_ += kCsvMatchColumn;
+    end_line();
   }
 
   void record(const FoundRecord& r) override {
@@ -105,11 +77,22 @@ class CsvWriter final : public ResultWriter {
     }
     append_field(r.message);
     if (mark_matches_) line_ += r.match ? kCsvMatch : kCsvContext;
-    line_ += kCsvLineEnd;
-    std::fwrite(line_.data(), 1, line_.size(), out_);
+    end_line();
   }
 
  private:
+  // A console is given each row as a line of characters (a terminal shows
+  // a field's line ends as \n, so a row is one line there); anything else
+  // its bytes with CR LF.
+  void end_line() {
+    if (stream_.console) {
+      write_text_line(stream_, line_);
+      return;
+    }
+    line_ += kCsvLineEnd;
+    std::fwrite(line_.data(), 1, line_.size(), stream_.file);
+  }
+
   // On a terminal the fields' control bytes are shown, as in text.
   void append_field(std::string_view text) {
     if (!show_controls_) {
@@ -121,7 +104,7 @@ class CsvWriter final : public ResultWriter {
     append_csv_field(line_, shown_);
   }
 
-  std::FILE* out_;
+  TextStream stream_;
   bool show_controls_;
   bool mark_matches_;
   std::string line_;
@@ -130,7 +113,7 @@ class CsvWriter final : public ResultWriter {
 
 class JsonLinesWriter final : public ResultWriter {
  public:
-  JsonLinesWriter(std::FILE* out, bool mark_matches) : out_(out), mark_matches_(mark_matches) {}
+  JsonLinesWriter(const TextStream& stream, bool mark_matches) : stream_(stream), mark_matches_(mark_matches) {}
 
   void record(const FoundRecord& r) override {
     line_.clear();
@@ -154,12 +137,18 @@ class JsonLinesWriter final : public ResultWriter {
     line_ += ",\"file\":";
     append_json_string(line_, r.file_name);
     if (mark_matches_) line_ += r.match ? kJsonMatch : kJsonContext;
-    line_ += "}\n";
-    std::fwrite(line_.data(), 1, line_.size(), out_);
+    line_ += '}';
+    // A console is given the line as characters (JSON text is UTF-8).
+    if (stream_.console) {
+      write_text_line(stream_, line_);
+      return;
+    }
+    line_ += '\n';
+    std::fwrite(line_.data(), 1, line_.size(), stream_.file);
   }
 
  private:
-  std::FILE* out_;
+  TextStream stream_;
   bool mark_matches_;
   std::string line_;
 };
@@ -188,7 +177,7 @@ void write_text_line(const TextStream& stream, std::string_view line) {
   if (stream.console && console_write_for(line) == ConsoleWrite::wide) {
     // Bytes still in the stream's buffer go first.
     std::fflush(stream.file);
-    if (platform_console_write_line(line.data(), line.size())) return;
+    if (platform_console_write_line(stream.file, line.data(), line.size())) return;
   }
   std::fwrite(line.data(), 1, line.size(), stream.file);
   std::putc('\n', stream.file);
@@ -197,7 +186,7 @@ void write_text_line(const TextStream& stream, std::string_view line) {
 std::unique_ptr<ResultWriter> make_result_writer(OutputFormat format, const TextStream& stream, bool mark_matches) {
   switch (format) {
     case OutputFormat::csv: return std::make_unique<CsvWriter>(stream, mark_matches);
-    case OutputFormat::jsonl: return std::make_unique<JsonLinesWriter>(stream.file, mark_matches);
+    case OutputFormat::jsonl: return std::make_unique<JsonLinesWriter>(stream, mark_matches);
     case OutputFormat::count: return std::make_unique<CountWriter>(stream.file);
     case OutputFormat::text: break;
   }

@@ -16,13 +16,37 @@
 // Called once at the very start of main, before anything is opened or printed.
 void platform_start();
 
-// The program's arguments, argv[0] included, as UTF-8 text: for option values
-// that are text, which must match UTF-8 logs whatever the system's code page.
+// Paths. The program holds every path as UTF-8 text (Linux: the bytes as
+// given), and only this door turns them into what the system's file functions
+// take: on Windows, wide characters, made absolute and given the "\\?\" form
+// when they are too long for the plain one, so that no code page limits the
+// folders and files a search can reach. A path that is not valid UTF-8 (from
+// an ANSI settings file, say) is taken in the ANSI code page.
+
+// The program's arguments, argv[0] included, as UTF-8 text, paths and values
+// alike: values must match UTF-8 logs whatever the system's code page.
 // Linux: argv as it is. Windows: the wide command line, split the way argv was
 // split, so that each element stands for the argv element of the same index;
-// where the two lists differ in length, argv as it is. On Windows argv holds
-// the ANSI code page's text, in which paths stay. Meant to be called once.
+// where the two lists differ in length, argv as it is. Meant to be called once.
 std::vector<std::string> platform_arguments(int argc, char** argv);
+
+// A path read from the settings file as a path of the program's: on Windows
+// a value that is not UTF-8 is taken in the ANSI code page (GetPrivateProfile-
+// String's answer for an ANSI file) and made UTF-8. The bytes elsewhere.
+std::string platform_path_of_setting(const std::string& value);
+
+// The path in the units the system's path limits count (UTF-16 units on
+// Windows, bytes elsewhere).
+std::size_t platform_path_units(const std::string& path);
+
+// name in folder: "folder/name" (on Windows with the folder's own separator
+// when it uses only "\\", and without a second one after a folder that ends
+// with one, so that messages show one kind).
+std::string platform_join_path(const std::string& folder, const std::string& name);
+
+// path made absolute from the working directory, for the record of a search;
+// path itself when the system cannot tell.
+std::string platform_absolute_path(const std::string& path);
 
 // Directory of the running executable, with forward slashes and no trailing
 // separator (empty for an executable in the root directory). False when the
@@ -32,16 +56,23 @@ std::vector<std::string> platform_arguments(int argc, char** argv);
 // to the program searches beside the link; Windows names the file it started.
 bool platform_executable_directory(const char* argv0, std::string& directory);
 
-// The longest path the system's file functions take, in bytes: a longer one
-// cannot be opened at all. No limit (SIZE_MAX) where paths fail one by one,
-// each with its own reason.
+// The longest path of a file beside the program, in platform_path_units: the
+// folder that GetModuleFileName reports fits in MAX_PATH on Windows, and so
+// must its files' paths, for the program to search its own folder. No limit
+// (SIZE_MAX) where paths fail one by one, each with its own reason.
 std::size_t platform_longest_path();
 
 enum class OpenStatus { opened, missing, failed };
 
 // The settings file, read once; its keys are then answered as
-// GetPrivateProfileStringA answers them. On Windows that call reads the file
-// itself; elsewhere IniFile stands in for it.
+// GetPrivateProfileStringA answers them: the value's bytes in the ANSI code
+// page. On Windows the system reads the file itself (the wide call, so that
+// its path may hold any character, and the answer in the ANSI code page, as
+// the ANSI call gives it); elsewhere IniFile stands in for it. One case on
+// Windows is read by IniFile too: a UTF-8 file without a byte-order mark
+// under a code page of more than one byte a character (932, 936, 949, 950),
+// which the system would decode in that code page and garble; its values are
+// then the file's bytes, as on every other code page.
 class SettingsFile {
  public:
   // opened: it was read; a directory, or anything else that is not a regular
@@ -61,7 +92,11 @@ class SettingsFile {
 
  private:
   std::string path_;
-  IniFile contents_;  // not used on Windows
+  // Linux: the file. Windows: only a UTF-8 file under a multi-byte ANSI code
+  // page, whose characters the system's reader would lose (own_reader_).
+  IniFile contents_;
+  bool own_reader_ = false;
+  std::string profile_path_;  // Windows: path_ made absolute
 };
 
 // True when standard output is a terminal (a console on Windows), where text
@@ -76,14 +111,17 @@ bool platform_stderr_is_terminal();
 // take the bytes as written.
 bool platform_stdout_is_console();
 
-// Writes one line of UTF-8 text and a line end to the console that standard
-// output is (see platform_stdout_is_console), as UTF-16 characters: they show
-// whatever the console's code page, which stays as it is. stdout is flushed
-// first, so that lines written through it before stay before. False when text
-// is not valid UTF-8 (nothing is written then) or the console refuses it (a
-// part of the line may be written). Linux: false, nothing written (never
-// called there).
-bool platform_console_write_line(const char* text, std::size_t length);
+// As platform_stdout_is_console, for standard error.
+bool platform_stderr_is_console();
+
+// Writes one line of UTF-8 text and a line end to the console that stream
+// (stdout or stderr) is (see platform_stdout_is_console), as UTF-16
+// characters: they show whatever the console's code page, which stays as it
+// is. stream is flushed first, so that lines written through it before stay
+// before. False when text is not valid UTF-8 (nothing is written then) or the
+// console refuses it (a part of the line may be written). Linux: false,
+// nothing written (never called there).
+bool platform_console_write_line(std::FILE* stream, const char* text, std::size_t length);
 
 // A new, empty file of its own in the folder of path, for a result that is to
 // replace path whole (see platform_replace_file): its name is made from
@@ -147,7 +185,12 @@ const char* platform_path_separators();
 // root ("/"; on Windows also "\" or a drive's "X:").
 bool platform_is_absolute_path(const std::string& path);
 
+// Times are seconds since 1970-01-01T00:00:00Z in 64 bits on every build: the
+// 32-bit Windows runtime's time_t ends in January 2038.
+// The time now.
+std::int64_t platform_utc_now();
+
 // Splits when into the fields of the UTC calendar (gmtime_r on Linux,
-// gmtime_s on Windows). False where the system cannot (a time before 1970 on
-// Windows, or out of its range); fields is then unspecified.
-bool platform_utc_time(std::time_t when, std::tm& fields);
+// FileTimeToSystemTime on Windows). False where the system cannot (out of its
+// range); fields is then unspecified.
+bool platform_utc_time(std::int64_t when, std::tm& fields);

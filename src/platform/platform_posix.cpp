@@ -9,6 +9,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <new>
@@ -207,7 +208,34 @@ std::vector<std::string> platform_arguments(int argc, char** argv) {
 
 bool platform_stdout_is_console() { return false; }
 
-bool platform_console_write_line(const char* /*text*/, std::size_t /*length*/) { return false; }
+bool platform_stderr_is_console() { return false; }
+
+bool platform_console_write_line(std::FILE* /*stream*/, const char* /*text*/, std::size_t /*length*/) {
+  return false;
+}
+
+std::string platform_path_of_setting(const std::string& value) { return value; }
+
+std::size_t platform_path_units(const std::string& path) { return path.size(); }
+
+std::string platform_join_path(const std::string& folder, const std::string& name) { return folder + "/" + name; }
+
+std::string platform_absolute_path(const std::string& path) {
+  // Links resolved, "." and ".." gone: the folder as the system found it.
+  char* resolved = realpath(path.c_str(), nullptr);
+  if (resolved != nullptr) {
+    std::string absolute(resolved);
+    std::free(resolved);
+    return absolute;
+  }
+  if (platform_is_absolute_path(path)) return path;
+  std::vector<char> cwd(4096);
+  while (getcwd(cwd.data(), cwd.size()) == nullptr) {
+    if (errno != ERANGE) return path;
+    cwd.resize(cwd.size() * 2);
+  }
+  return std::string(cwd.data()) + "/" + path;
+}
 
 namespace {
 
@@ -291,4 +319,10 @@ const char* platform_path_separators() { return "/"; }
 
 bool platform_is_absolute_path(const std::string& path) { return !path.empty() && path[0] == '/'; }
 
-bool platform_utc_time(std::time_t when, std::tm& fields) { return gmtime_r(&when, &fields) != nullptr; }
+std::int64_t platform_utc_now() { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+bool platform_utc_time(std::int64_t when, std::tm& fields) {
+  const std::time_t t = static_cast<std::time_t>(when);
+  if (static_cast<std::int64_t>(t) != when) return false;  // a time_t too narrow for it
+  return gmtime_r(&t, &fields) != nullptr;
+}

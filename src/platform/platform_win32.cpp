@@ -6,8 +6,11 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <cwchar>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -16,17 +19,72 @@
 
 namespace {
 
-// A Windows path buffer: the ANSI file functions take at most MAX_PATH bytes.
+// The UTF-8 form of a NUL-ended wide string; an unpaired surrogate becomes U+FFFD.
+std::string utf8_of(const wchar_t* text) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  if (size <= 1) return std::string();
+  std::string converted(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, -1, &converted[0], size, nullptr, nullptr);
+  converted.resize(static_cast<std::size_t>(size - 1));
+  return converted;
+}
+
+// The folder GetModuleFileNameW reports is held to MAX_PATH characters, as
+// are its files' paths (platform_longest_path).
 constexpr DWORD kPathBuffer = MAX_PATH;
 
+// The longest path the wide file functions take in the "\\?\" form.
+constexpr std::size_t kLongestLongPath = 32767;
+
+// Paths from this length on get the "\\?\" form: the plain one stops at
+// MAX_PATH for files and at MAX_PATH - 12 for folders.
+constexpr std::size_t kLongFormFrom = MAX_PATH - 12;
+
 std::string system_message(DWORD code) {
-  char text[512];
-  DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-                           text, sizeof text, nullptr);
-  while (n > 0 && (text[n - 1] == '\r' || text[n - 1] == '\n' || text[n - 1] == ' ')) --n;
+  wchar_t text[512];
+  DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
+                           sizeof text / sizeof text[0], nullptr);
+  while (n > 0 && (text[n - 1] == L'\r' || text[n - 1] == L'\n' || text[n - 1] == L' ')) --n;
   if (n == 0) return "error " + std::to_string(code);
-  return std::string(text, n);
+  text[n] = L'\0';
+  return utf8_of(text);
 }
+
+// text as UTF-16: as UTF-8 when it is valid UTF-8, else in the ANSI code page.
+std::wstring wide_of(const std::string& text) {
+  if (text.empty()) return std::wstring();
+  if (text.size() > static_cast<std::size_t>(INT_MAX)) return std::wstring();
+  const int n = static_cast<int>(text.size());
+  UINT code_page = CP_UTF8;
+  int size = MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, text.data(), n, nullptr, 0);
+  if (size == 0) {
+    code_page = CP_ACP;
+    size = MultiByteToWideChar(code_page, 0, text.data(), n, nullptr, 0);
+  }
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  if (size > 0) MultiByteToWideChar(code_page, 0, text.data(), n, &wide[0], size);
+  return wide;
+}
+
+// The path as the wide file functions take it. A long one is made absolute
+// and given the "\\?\" form, in which the system neither limits its length
+// nor reads "/", "." or "..": GetFullPathNameW has put those right first.
+// Empty when even that form cannot hold it.
+std::wstring file_path(const std::string& path) {
+  std::wstring wide = wide_of(path);
+  if (wide.size() < kLongFormFrom || wide.compare(0, 4, L"\\\\?\\") == 0) return wide;
+  std::wstring full(kLongestLongPath + 1, L'\0');
+  const DWORD n = GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), &full[0], nullptr);
+  if (n == 0 || n >= full.size()) return std::wstring();
+  full.resize(n);
+  // \\server\share\x becomes \\?\UNC\server\share\x.
+  const std::wstring prefixed =
+      full.compare(0, 2, L"\\\\") == 0 ? L"\\\\?\\UNC\\" + full.substr(2) : L"\\\\?\\" + full;
+  return prefixed.size() <= kLongestLongPath ? prefixed : std::wstring();
+}
+
+// What a path too long for every form of the system's paths is told of.
+const char kPathTooLong[] = "the path is too long for the system";
 
 }  // namespace
 
@@ -34,22 +92,16 @@ void platform_start() {}
 
 bool platform_executable_directory(const char* /*argv0: Windows names the started file itself*/,
                                    std::string& directory) {
-  char path[kPathBuffer + 1];
-  DWORD n = GetModuleFileNameA(nullptr, path, kPathBuffer);
+  wchar_t path[kPathBuffer + 1];
+  DWORD n = GetModuleFileNameW(nullptr, path, kPathBuffer);
   // A path that filled the buffer was cut short (older systems do not even
   // end it with a NUL); a directory taken from it would be wrong.
   if (n == 0 || n >= kPathBuffer) return false;
-  path[n] = '\0';
-
-  // The last backslash, honouring the double-byte characters of the ANSI
-  // code page: a 0x5C trail byte is not a separator.
-  const char* cut = nullptr;
-  for (const char* p = path; *p != '\0'; p = CharNextA(p)) {
-    if (*p == '\\') cut = p;
-  }
-  std::string dir = cut ? std::string(path, static_cast<std::size_t>(cut - path)) : std::string(path, n);
-
-  // Byte by byte, as a plain text operation.
+  path[n] = L'\0';
+  // The last backslash ends the folder; "\" is no part of any wide character.
+  const wchar_t* cut = std::wcsrchr(path, L'\\');
+  const std::wstring folder = cut ? std::wstring(path, static_cast<std::size_t>(cut - path)) : std::wstring(path, n);
+  std::string dir = utf8_of(folder.c_str());
   for (char& c : dir) {
     if (c == '\\') c = '/';
   }
@@ -59,10 +111,80 @@ bool platform_executable_directory(const char* /*argv0: Windows names the starte
 
 std::size_t platform_longest_path() { return kPathBuffer - 1; }
 
-// GetPrivateProfileStringA reads the file itself; here it is only checked.
+std::string platform_path_of_setting(const std::string& value) { return utf8_of(wide_of(value).c_str()); }
+
+std::size_t platform_path_units(const std::string& path) { return wide_of(path).size(); }
+
+std::string platform_join_path(const std::string& folder, const std::string& name) {
+  const bool backslashes = folder.find('\\') != std::string::npos && folder.find('/') == std::string::npos;
+  const bool ends_with_one = !folder.empty() && (folder.back() == '/' || folder.back() == '\\');
+  return ends_with_one ? folder + name : folder + (backslashes ? "\\" : "/") + name;
+}
+
+std::string platform_absolute_path(const std::string& path) {
+  const std::wstring wide = wide_of(path);
+  std::wstring full(kLongestLongPath + 1, L'\0');
+  const DWORD n = GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), &full[0], nullptr);
+  if (n == 0 || n >= full.size()) return path;
+  full.resize(n);
+  return utf8_of(full.c_str());
+}
+
+namespace {
+
+// Whether the ANSI code page has characters of more than one byte (932, 936,
+// 949, 950): there the system's profile reader, which decodes a file without
+// a byte-order mark in that code page, loses the characters of a UTF-8 file.
+bool multibyte_code_page() {
+  CPINFO info;
+  return GetCPInfo(CP_ACP, &info) && info.MaxCharSize > 1;
+}
+
+// Whether text is UTF-8 with at least one character beyond ASCII, and no
+// byte-order mark (a file with one is decoded as UTF-8 by the system).
+bool utf8_beyond_ascii(const std::string& text) {
+  if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) return false;
+  bool beyond = false;
+  for (const char c : text) beyond = beyond || (static_cast<unsigned char>(c) & 0x80) != 0;
+  if (!beyond || text.size() > static_cast<std::size_t>(INT_MAX)) return false;
+  return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), nullptr,
+                             0) != 0;
+}
+
+// The whole file, when it fits in memory; false otherwise.
+bool read_whole(HANDLE h, std::string& text) {
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(h, &size) || size.QuadPart > (1LL << 30)) return false;
+  try {
+    text.resize(static_cast<std::size_t>(size.QuadPart));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  std::size_t done = 0;
+  while (done < text.size()) {
+    DWORD got = 0;
+    const DWORD want = static_cast<DWORD>(text.size() - done);
+    if (!ReadFile(h, &text[done], want, &got, nullptr) || got == 0) break;
+    done += got;
+  }
+  text.resize(done);
+  return true;
+}
+
+}  // namespace
+
+// GetPrivateProfileStringW reads the file itself; here it is only checked,
+// and read whole only to tell a UTF-8 file under a multi-byte code page.
 OpenStatus SettingsFile::open(const std::string& path, std::string& reason) {
   path_ = path;
-  DWORD attributes = GetFileAttributesA(path.c_str());
+  own_reader_ = false;
+  contents_ = IniFile();
+  const std::wstring wide = file_path(path);
+  if (wide.empty()) {
+    reason = kPathTooLong;
+    return OpenStatus::failed;
+  }
+  DWORD attributes = GetFileAttributesW(wide.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     DWORD code = GetLastError();
     if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return OpenStatus::missing;
@@ -70,27 +192,55 @@ OpenStatus SettingsFile::open(const std::string& path, std::string& reason) {
     return OpenStatus::failed;
   }
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) return OpenStatus::opened;
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+  HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     reason = system_message(GetLastError());
     return OpenStatus::failed;
   }
+  if (multibyte_code_page()) {
+    std::string text;
+    if (read_whole(h, text) && utf8_beyond_ascii(text)) {
+      contents_ = IniFile(std::move(text));
+      own_reader_ = true;
+    }
+  }
   CloseHandle(h);
+  // The profile reader looks for a bare file name in the Windows folder, not
+  // in the working directory: it is given the full path.
+  profile_path_ = platform_absolute_path(path);
   return OpenStatus::opened;
 }
 
 std::string SettingsFile::value(const char* section, const char* key, const char* default_value,
                                 std::size_t capacity) const {
-  std::string destination(capacity, '\0');
-  GetPrivateProfileStringA(section, key, default_value, &destination[0], static_cast<DWORD>(capacity),
-                           path_.c_str());
-  destination.resize(std::strlen(destination.c_str()));
-  return destination;
+  if (own_reader_) return contents_.value(section, key, default_value, capacity);
+  // The wide call with the ANSI answer that GetPrivateProfileStringA gives:
+  // it takes paths in any script.
+  std::wstring destination(capacity, L'\0');
+  const std::wstring path = file_path(profile_path_);
+  const DWORD n = GetPrivateProfileStringW(wide_of(section).c_str(), wide_of(key).c_str(),
+                                           wide_of(default_value).c_str(), &destination[0],
+                                           static_cast<DWORD>(capacity), path.c_str());
+  destination.resize(n);
+  const int size =
+      WideCharToMultiByte(CP_ACP, 0, destination.data(), static_cast<int>(n), nullptr, 0, nullptr, nullptr);
+  std::string value(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+  if (size > 0) {
+    WideCharToMultiByte(CP_ACP, 0, destination.data(), static_cast<int>(n), &value[0], size, nullptr, nullptr);
+  }
+  if (value.size() > capacity - 1) value.resize(capacity - 1);
+  value.resize(std::strlen(value.c_str()));
+  return value;
 }
 
 OpenStatus platform_open_for_reading(const std::string& path, PlatformFile& file, std::string& reason) {
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+  const std::wstring wide = file_path(path);
+  if (wide.empty()) {
+    reason = kPathTooLong;
+    return OpenStatus::failed;
+  }
+  HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     DWORD code = GetLastError();
@@ -129,6 +279,8 @@ bool platform_stderr_is_terminal() { return is_console(STD_ERROR_HANDLE); }
 
 bool platform_stdout_is_console() { return is_console(STD_OUTPUT_HANDLE); }
 
+bool platform_stderr_is_console() { return is_console(STD_ERROR_HANDLE); }
+
 bool platform_file_size(PlatformFile file, std::uint64_t& size) {
   const HANDLE h = reinterpret_cast<HANDLE>(file.handle);
   // Pipes and character devices have no size worth the name.
@@ -155,20 +307,6 @@ _CRTIMP int __cdecl __wgetmainargs(int* argc, wchar_t*** argv, wchar_t*** enviro
                                    StartupInfo* startup);
 extern int _dowildcard;  // what the startup code asked for argv
 }
-
-namespace {
-
-// The UTF-8 form of a NUL-ended wide string; an unpaired surrogate becomes U+FFFD.
-std::string utf8_of(const wchar_t* text) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  if (size <= 1) return std::string();
-  std::string converted(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, -1, &converted[0], size, nullptr, nullptr);
-  converted.resize(static_cast<std::size_t>(size - 1));
-  return converted;
-}
-
-}  // namespace
 
 std::vector<std::string> platform_arguments(int argc, char** argv) {
   int wide_argc = 0;
@@ -209,7 +347,7 @@ bool write_console(HANDLE console, const wchar_t* text, std::size_t length) {
 
 }  // namespace
 
-bool platform_console_write_line(const char* text, std::size_t length) {
+bool platform_console_write_line(std::FILE* stream, const char* text, std::size_t length) {
   if (length > static_cast<std::size_t>(INT_MAX)) return false;
   std::wstring wide;
   if (length > 0) {
@@ -219,9 +357,10 @@ bool platform_console_write_line(const char* text, std::size_t length) {
     wide.resize(static_cast<std::size_t>(size));
     if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, n, &wide[0], size) != size) return false;
   }
-  wide += L"\r\n";  // the line end that stdout's text mode writes
-  std::fflush(stdout);
-  return write_console(GetStdHandle(STD_OUTPUT_HANDLE), wide.data(), wide.size());
+  wide += L"\r\n";  // the line end that the streams' text mode writes
+  std::fflush(stream);
+  return write_console(GetStdHandle(stream == stderr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE), wide.data(),
+                       wide.size());
 }
 
 namespace {
@@ -237,13 +376,13 @@ unsigned long long name_seed() {
 }
 
 // Where path's name starts: after its last separator ('\\' or '/', or the
-// colon of a drive, as in "C:name"), honouring the double-byte characters of
-// the ANSI code page: a 0x5C trail byte is not a separator.
+// colon of a drive, as in "C:name"). In UTF-8 no byte of a character beyond
+// ASCII is a separator.
 std::size_t name_start(const std::string& path) {
   std::size_t start = 0;
-  for (const char* p = path.c_str(); *p != '\0'; p = CharNextA(p)) {
-    const std::size_t at = static_cast<std::size_t>(p - path.c_str());
-    if (*p == '\\' || *p == '/' || (*p == ':' && at == 1)) start = at + 1;
+  for (std::size_t at = 0; at < path.size(); ++at) {
+    const char c = path[at];
+    if (c == '\\' || c == '/' || (c == ':' && at == 1)) start = at + 1;
   }
   return start;
 }
@@ -257,7 +396,12 @@ bool platform_create_beside(const std::string& path, std::FILE*& file, std::stri
   DWORD error = ERROR_FILE_EXISTS;
   for (int attempt = 0; attempt < kCreateAttempts && error == ERROR_FILE_EXISTS; ++attempt) {
     const std::string candidate = folder + "." + name + "." + unique_name_part(name_seed()) + ".tmp";
-    HANDLE h = CreateFileA(candidate.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+    const std::wstring wide = file_path(candidate);
+    if (wide.empty()) {
+      reason = kPathTooLong;
+      return false;
+    }
+    HANDLE h = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
       error = GetLastError();
@@ -269,14 +413,14 @@ bool platform_create_beside(const std::string& path, std::FILE*& file, std::stri
     if (fd == -1) {
       reason = std::strerror(errno);
       CloseHandle(h);
-      DeleteFileA(candidate.c_str());
+      DeleteFileW(wide.c_str());
       return false;
     }
     std::FILE* stream = _fdopen(fd, "w");
     if (stream == nullptr) {
       reason = std::strerror(errno);
       _close(fd);
-      DeleteFileA(candidate.c_str());
+      DeleteFileW(wide.c_str());
       return false;
     }
     file = stream;
@@ -288,12 +432,18 @@ bool platform_create_beside(const std::string& path, std::FILE*& file, std::stri
 }
 
 bool platform_replace_file(const std::string& from, const std::string& to, std::string& reason) {
-  if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+  const std::wstring wide_from = file_path(from);
+  const std::wstring wide_to = file_path(to);
+  if (wide_from.empty() || wide_to.empty()) {
+    reason = kPathTooLong;
+    return false;
+  }
+  if (MoveFileExW(wide_from.c_str(), wide_to.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
   reason = system_message(GetLastError());
   return false;
 }
 
-void platform_remove_file(const std::string& path) { DeleteFileA(path.c_str()); }
+void platform_remove_file(const std::string& path) { DeleteFileW(file_path(path).c_str()); }
 
 void platform_binary_stream(std::FILE* f) {
   // What the stream holds was written in text mode and is written so.
@@ -303,14 +453,14 @@ void platform_binary_stream(std::FILE* f) {
 
 bool platform_path_size(const std::string& path, std::uint64_t& size) {
   WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return false;
+  if (!GetFileAttributesExW(file_path(path).c_str(), GetFileExInfoStandard, &data)) return false;
   if ((data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0) return false;
   size = static_cast<std::uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
   return true;
 }
 
 bool platform_is_directory(const std::string& path) {
-  const DWORD attributes = GetFileAttributesA(path.c_str());
+  const DWORD attributes = GetFileAttributesW(file_path(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
@@ -323,4 +473,37 @@ bool platform_is_absolute_path(const std::string& path) {
   return drive_letter;
 }
 
-bool platform_utc_time(std::time_t when, std::tm& fields) { return gmtime_s(&fields, &when) == 0; }
+namespace {
+
+// FILETIME counts 100 ns steps from 1601-01-01T00:00:00Z.
+constexpr std::int64_t kFileTimeSteps = 10000000;
+constexpr std::int64_t kFileTimeAt1970 = 11644473600LL;  // seconds from 1601 to 1970
+
+}  // namespace
+
+std::int64_t platform_utc_now() {
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  const std::uint64_t steps = static_cast<std::uint64_t>(now.dwHighDateTime) << 32 | now.dwLowDateTime;
+  return static_cast<std::int64_t>(steps / kFileTimeSteps) - kFileTimeAt1970;
+}
+
+bool platform_utc_time(std::int64_t when, std::tm& fields) {
+  // FileTimeToSystemTime takes times up to the year 30827.
+  if (when < -kFileTimeAt1970 || when > (INT64_MAX / kFileTimeSteps) - kFileTimeAt1970) return false;
+  const std::uint64_t steps = static_cast<std::uint64_t>(when + kFileTimeAt1970) * kFileTimeSteps;
+  FILETIME file_time;
+  file_time.dwLowDateTime = static_cast<DWORD>(steps & 0xFFFFFFFFu);
+  file_time.dwHighDateTime = static_cast<DWORD>(steps >> 32);
+  SYSTEMTIME t;
+  if (!FileTimeToSystemTime(&file_time, &t)) return false;
+  fields = std::tm{};
+  fields.tm_year = t.wYear - 1900;
+  fields.tm_mon = t.wMonth - 1;
+  fields.tm_mday = t.wDay;
+  fields.tm_hour = t.wHour;
+  fields.tm_min = t.wMinute;
+  fields.tm_sec = t.wSecond;
+  fields.tm_wday = t.wDayOfWeek;
+  return true;
+}

@@ -5,7 +5,10 @@
 #include <cstddef>
 #include <string>
 
-// The path of the log of month (1 to 12) of year in directory.
+// The file name of the log of month (1 to 12) of year.
+std::string month_log_name(int year, int month);
+
+// The path of that log in directory (platform_join_path).
 std::string month_log_path(const std::string& directory, int year, int month);
 
 // What a month log's path adds to its directory: "/mcu_event_log_YYYY_MM.txt"

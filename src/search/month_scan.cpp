@@ -268,7 +268,7 @@ struct Scanner final : RecordSink {
     matches = 0;
     month_records = 0;
     cannot_read.clear();
-    file_name = path.substr(path.find_last_of('/') + 1);
+    file_name = path.substr(path.find_last_of(platform_path_separators()) + 1);
     if (exists) *exists = true;
     switch (platform_open_for_reading(path, file, reason)) {
       case OpenStatus::missing:

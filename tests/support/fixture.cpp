@@ -62,13 +62,26 @@ void Fixture::write(const std::string& name, const std::string& bytes) const {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-RunResult Fixture::run(const std::vector<std::string>& args, const std::string& stdout_path,
-                       const std::vector<std::string>& wrapper) const {
-  fs::path program = dir_ / fs::path(program_under_test()).filename();
+namespace {
+
+std::vector<std::string> wrapped(const std::vector<std::string>& wrapper) {
   std::vector<std::string> command = wrapper;
   if (const char* words = std::getenv("LOGSIFT_TEST_WRAPPER")) {
     std::istringstream split(words);
     for (std::string word; split >> word;) command.push_back(word);
   }
-  return run_program(program.string(), args, capture_.string(), stdout_path, command);
+  return command;
+}
+
+}  // namespace
+
+RunResult Fixture::run(const std::vector<std::string>& args, const std::string& stdout_path,
+                       const std::vector<std::string>& wrapper) const {
+  fs::path program = dir_ / fs::path(program_under_test()).filename();
+  return run_program(program.string(), args, capture_.string(), stdout_path, wrapped(wrapper));
+}
+
+RunResult Fixture::run_in(const fs::path& working_dir, const std::vector<std::string>& args) const {
+  fs::path program = dir_ / fs::path(program_under_test()).filename();
+  return run_program(program.string(), args, capture_.string(), "", wrapped({}), working_dir.string());
 }

@@ -26,6 +26,8 @@ class Fixture {
   // program in every run, after wrapper.
   RunResult run(const std::vector<std::string>& args = {}, const std::string& stdout_path = "",
                 const std::vector<std::string>& wrapper = {}) const;
+  // The same, with working_dir as the program's working directory.
+  RunResult run_in(const std::filesystem::path& working_dir, const std::vector<std::string>& args) const;
 
  private:
   std::filesystem::path root_;  // removed whole at the end

@@ -31,11 +31,11 @@ extern const char kPipeStdout[];
 std::string read_whole_file(const std::string& path);
 
 // wrapper, when given, is a command that runs the program (setpriv, valgrind);
-// POSIX only.
+// POSIX only. working_dir, when given, is the program's working directory.
 // On Windows the program gets a UTF-16 command line: an argument that is valid
 // UTF-8 reaches it as those characters (its narrow argv holds them in the ANSI
-// code page, "?" for any that has none there); program and any other argument
-// are read in the ANSI code page.
+// code page, "?" for any that has none there); any other argument is read in
+// the ANSI code page, and so are program and working_dir.
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const std::string& capture_dir, const std::string& stdout_path = "",
-                      const std::vector<std::string>& wrapper = {});
+                      const std::vector<std::string>& wrapper = {}, const std::string& working_dir = "");

@@ -51,7 +51,7 @@ std::string read_until_closed(int fd) {
 
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const std::string& capture_dir, const std::string& stdout_path,
-                      const std::vector<std::string>& wrapper) {
+                      const std::vector<std::string>& wrapper, const std::string& working_dir) {
   const std::string out_path = stdout_path.empty() ? capture_dir + "/stdout" : stdout_path;
   const std::string err_path = capture_dir + "/stderr";
   std::vector<char*> argv;
@@ -104,6 +104,7 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
       dup2(out, 1);
     }
     signal(SIGPIPE, SIG_DFL);
+    if (!working_dir.empty() && chdir(working_dir.c_str()) != 0) _exit(127);
     execvp(argv[0], argv.data());
     _exit(127);
   }

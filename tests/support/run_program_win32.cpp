@@ -61,15 +61,16 @@ HANDLE inheritable(const std::string& path, DWORD access, DWORD disposition) {
 
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const std::string& capture_dir, const std::string& stdout_path,
-                      const std::vector<std::string>& /*wrapper: POSIX only*/) {
+                      const std::vector<std::string>& /*wrapper: POSIX only*/, const std::string& working_dir) {
   RunResult result;
   if (stdout_path == kTerminalStdout || stdout_path == kPipeStdout) return result;  // POSIX only
   const std::string out_path = stdout_path.empty() ? capture_dir + "\\stdout" : stdout_path;
   const std::string err_path = capture_dir + "\\stderr";
-  // The program's path names a file that the ANSI functions made: it is in
-  // the ANSI code page, whatever bytes it holds.
-  std::wstring program_text;
-  to_wide(program, CP_ACP, 0, program_text);
+  // The program's path: UTF-8 when it is valid UTF-8 (a test's own name for a
+  // folder in any script), else in the ANSI code page (one made by the ANSI
+  // functions).
+  const std::wstring program_text = argument_text(program);
+  const std::wstring directory = argument_text(working_dir);
   std::wstring command = quoted(program_text);
   for (const auto& a : args) command += L" " + quoted(argument_text(a));
 
@@ -92,7 +93,8 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
   DWORD start_error = 0;
   for (int attempt = 0; attempt < 3 && !started; ++attempt) {
     if (attempt > 0) Sleep(200);
-    started = CreateProcessW(program_text.c_str(), &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+    started = CreateProcessW(program_text.c_str(), &command[0], nullptr, nullptr, TRUE, 0, nullptr,
+                             directory.empty() ? nullptr : directory.c_str(), &si, &pi);
     if (!started) start_error = GetLastError();
   }
   CloseHandle(in);
