@@ -191,6 +191,8 @@ std::vector<OptionCase> option_cases() {
       {"--no-progress takes no value", kIni, {"--no-progress=yes"}, 1, "", "option --no-progress takes no value\n"},
       {"no task but the months", nullptr, range, 1, "", "no id or string specified\n"},
       {"no task and no file", nullptr, {"--search", "x"}, 1, "", "invalid start time: \nno settings file at @\n"},
+      {"an invalid --start is no missing file", nullptr, {"--start", "2007-01", "--search", "x"}, 1, "",
+       "invalid start time: 2007-01\n"},
       {"--help wins", kIni, {"--search", "x", "--help", "--format", "xml"}, 0, "@usage", ""},
   };
 }

@@ -1,8 +1,9 @@
 // Paths as users give them: a settings file named without a folder, folders
-// and files named in any script, folders too long for the plain Windows form.
-// Both builds run every case, and the Windows build runs them again under the
-// Japanese code page (EndToEndPaths.UnderCodePage932): no code page may keep a
-// search from a folder or file the user named.
+// and files named in any script, folders too long for the plain Windows form;
+// and settings files in UTF-8. Both builds run every case, and the Windows
+// build runs them again under the Japanese code page
+// (EndToEndPaths.UnderCodePage932): no code page may keep a search from a
+// folder or file the user named, or change the strings of a UTF-8 search.ini.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -125,6 +126,52 @@ TEST(EndToEndPaths, LongFoldersOfLogs) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, as_written(kFound));
+  }
+}
+
+// A folder too long for every form of the system's paths is said to be so,
+// once, before anything is searched; not month by month, and not as missing.
+TEST(EndToEndPaths, FolderTooLongForTheSystemIsSaidOnce) {
+  if (windows_build()) {
+    GTEST_SKIP() << "a Windows command line (32,767 characters) cannot hold a folder too long for the \\\\?\\ form";
+  }
+  Fixture f;
+  fs::path logs = f.dir();
+  while (logs.native().size() < 5000) logs /= std::string(200, 'd');  // PATH_MAX is 4096
+  RunResult r = f.run({"--dir", logs.string(), "--start", "2007_01", "--end", "2007_03", "--search", "hit"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "can not read " + logs.string() + ": the folder's path is too long for the system\n");
+}
+
+// A search.ini saved as UTF-8 (no byte-order mark) gives its strings' bytes
+// whatever the ANSI code page, and so does one in the ANSI code page, which
+// matches logs written in it.
+TEST(EndToEndPaths, SettingsFileStringsAsTheirBytes) {
+  const std::string coffee = "\xE3\x82\xB3\xE3\x83\xBC\xE3\x83\x92\xE3\x83\xBC";  // コーヒー in UTF-8
+  const struct {
+    const char* what;
+    std::string search;  // the value's bytes in the file
+  } cases[] = {
+      {"UTF-8 katakana", coffee},
+      {"UTF-8 Greek and a Latin accent", "\xCE\xBA\xCE\xB1\xCF\x86\xCE\xAD caf\xC3\xA9"},
+      {"UTF-8 in the third slot", coffee},
+      {"ASCII", "plain coffee"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fixture f;
+    const bool third = std::string(c.what).find("third") != std::string::npos;
+    f.write_ini(ini("2007_01", "2007_01",
+                    third ? "multi_search=or\nsearch1=tea\nsearch2=water\nsearch3=" + c.search + "\n"
+                          : "search1=" + c.search + "\n"));
+    f.write(kMonth, record("no") + "\r\n" + record("a " + c.search + " please") + "\r\n");
+    RunResult r = f.run();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    const std::string targets =
+        third ? ",target: 'tea' or 'water' or '" + c.search + "'" : ",target: '" + c.search + "'";
+    EXPECT_EQ(r.out, as_written(announced("2007_01", "2007_01", targets) + printed("a " + c.search + " please")));
   }
 }
 

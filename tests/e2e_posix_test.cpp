@@ -304,4 +304,27 @@ TEST(EndToEndPosix, CsvShowsControlBytesOnlyOnATerminal) {
   }
 }
 
+// The announcement names what the user gave, control bytes and all: a
+// terminal is shown them as it is shown a result's, a file gets them.
+TEST(EndToEndPosix, AnnouncementShowsControlBytesOnlyOnATerminal) {
+  Fixture f;
+  f.write_ini("[Config]\nsearch1=hit\nstart_time=2007_01\nend_time=2007_01\n");
+  f.write("mcu_event_log_2007_01.txt", record("hit") + "\r\n");
+  const fs::path file = f.dir().parent_path() / "results";
+  const struct {
+    const char* what;
+    std::string stdout_path;
+    std::string announcement;
+  } cases[] = {{"a terminal", kTerminalStdout, "Search instant message between 2007_01 and 2007_01,target: 'hit', "
+                                               "room 'cr\\rroom\\e[2J'\n"},
+               {"a file", file.string(), "Search instant message between 2007_01 and 2007_01,target: 'hit', "
+                                         "room 'cr\rroom\x1b[2J'\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunResult r = f.run({"--room", "cr\rroom\x1b[2J"}, c.stdout_path);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(c.stdout_path == file.string() ? read_whole_file(file.string()) : r.out, c.announcement);
+  }
+}
+
 }  // namespace

@@ -49,4 +49,29 @@ TEST(EndToEndWindows, TrailByteBackslashInTheProgramNameIsNoSeparator) {
   EXPECT_EQ(r.out, as_written(announced("2007_01", "2007_01", ",target: 'hit'") + printed("hit")));
 }
 
+// A path in a message uses one kind of separator: the folder's own.
+TEST(EndToEndWindows, MessagesShowOneKindOfSeparator) {
+  const struct {
+    const char* dir;
+    const char* shown;  // the unreadable month's path in the message
+  } cases[] = {
+      {"logs\\", "logs\\mcu_event_log_2007_02.txt"},
+      {"logs\\in", "logs\\in\\mcu_event_log_2007_02.txt"},
+      {"logs/in", "logs/in/mcu_event_log_2007_02.txt"},
+      {"logs/", "logs/mcu_event_log_2007_02.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dir);
+    Fixture f;
+    // A folder where a month log should be cannot be read as one.
+    CreateDirectoryA((f.dir().string() + "\\logs").c_str(), nullptr);
+    CreateDirectoryA((f.dir().string() + "\\logs\\in").c_str(), nullptr);
+    const std::string folder = f.dir().string() + (std::string(c.dir).find("in") != std::string::npos ? "\\logs\\in" : "\\logs");
+    ASSERT_TRUE(CreateDirectoryA((folder + "\\mcu_event_log_2007_02.txt").c_str(), nullptr));
+    RunResult r = f.run_in(f.dir(), {"--dir", c.dir, "--start", "2007_01", "--end", "2007_02", "--search", "hit"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err.rfind(std::string("can not read ") + c.shown + ": ", 0), 0u) << r.err;
+  }
+}
+
 }  // namespace

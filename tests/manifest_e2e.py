@@ -69,6 +69,10 @@ with tempfile.TemporaryDirectory() as folder:
           settings.get("end_time") == "2007_03", settings)
     check("settings: the folder", settings.get("log_dir", "").replace("\\", "/").endswith(
         os.path.basename(folder)), settings.get("log_dir"))
+    absolute = settings.get("log_dir_absolute", "")
+    check("settings: the folder searched, absolute", absolute.replace("\\", "/").endswith(
+        "/" + os.path.basename(folder)) and (absolute.startswith("/") or absolute[1:3] == ":\\"), absolute)
+    check("settings: progress", settings.get("progress") in ("yes", "no"), settings.get("progress"))
     check("settings: the settings file", settings.get("settings_file", "").endswith("search.ini"),
           settings.get("settings_file"))
     files = m["files"]

@@ -25,6 +25,10 @@ import time
 program = sys.argv[1]
 emulator = sys.argv[2:]
 LOG = "mcu_event_log_2007_01.txt"
+# Batches of 100 records, 0.8 s apart: the search runs for well over a second
+# after the program has started (under wine that start alone takes a while).
+BATCHES = 5
+RECORDS = 100 * BATCHES
 
 
 def record(k):
@@ -32,7 +36,7 @@ def record(k):
         base64.b64encode(b"hit number %d" % k) + b"\n"
 
 
-def run(extra, stderr_on_terminal):
+def run(extra, stderr_on_terminal, stdout_on_terminal=False):
     with tempfile.TemporaryDirectory() as folder:
         os.mkfifo(os.path.join(folder, LOG))
         # Held open for writing before the program starts, so that it finds a
@@ -51,13 +55,14 @@ def run(extra, stderr_on_terminal):
         with open(out_path, "wb") as out:
             args = ["--dir", ("Z:" if emulator else "") + folder, "--start", "2007_01", "--end", "2007_01", "--search",
                     "hit"] + extra
-            child = subprocess.Popen(emulator + [program] + args, stdin=subprocess.DEVNULL, stdout=out, stderr=err)
+            child = subprocess.Popen(emulator + [program] + args, stdin=subprocess.DEVNULL,
+                                     stdout=slave if stdout_on_terminal else out, stderr=err)
         if slave is not None:
             os.close(slave)
         else:
             err.close()
         shown = b""
-        for k in range(3):
+        for k in range(BATCHES):
             os.write(log, b"".join(record(100 * k + i) for i in range(100)))
             deadline = time.monotonic() + 0.8
             while time.monotonic() < deadline:
@@ -83,8 +88,10 @@ def run(extra, stderr_on_terminal):
         with open(out_path, "rb") as f:
             results = f.read().count(b"\n")
         # A console under wine: the cursor hidden and shown around each
-        # character, and a blank drawn as "clear to the end, one step right".
+        # character, a blank drawn as "clear to the end, one step right", and
+        # a line of blanks written at once as "clear the line".
         shown = re.sub(rb"\x1b\[K\x1b\[1C", b" ", shown)
+        shown = re.sub(rb"\r\x1b\[K", b"\r" + b" " * 200 + b"\r", shown)
         shown = re.sub(rb"\x1b\[[0-9;?]*[ -/]*[@-~]|\x1b\][^\x07]*\x07", b"", shown)
         return status, shown, results
 
@@ -101,7 +108,7 @@ def check(what, ok, detail):
 
 status, shown, results = run([], True)
 check("status", status == 0, status)
-check("results", results == 301, results)
+check("results", results == RECORDS + 1, results)
 check("drawn", (LOG + ": ").encode() in shown and b" MB read, " in shown and b" matches" in shown, shown)
 # Erased: the last thing written is a CR, blanks over the whole line and a CR.
 m = re.search(rb"(?:^|\r)([^\r]*)\r( +)\r$", shown)
@@ -110,8 +117,18 @@ check("erased at the end", m is not None and len(m.group(2)) >= len(m.group(1)),
 for what, extra, terminal in (("--no-progress", ["--no-progress"], True), ("standard error in a file", [], False)):
     status, shown, results = run(extra, terminal)
     check(what + ": status", status == 0, status)
-    check(what + ": results", results == 301, results)
+    check(what + ": results", results == RECORDS + 1, results)
     check(what + ": nothing on standard error", shown == b"", shown)
+
+# Counts on the same terminal: the line is erased before the first of them,
+# so that no count is left standing after it.
+status, shown, results = run(["--format", "count"], True, stdout_on_terminal=True)
+check("count: status", status == 0, status)
+check("count: drawn", b" MB read, " in shown, shown)
+counts = re.sub(rb"\r+\n", b"\n", shown)
+check("count: lines", b"2007_01 %d\n" % RECORDS in counts and b"total %d\n" % RECORDS in counts, shown[-300:])
+check("count: erased first", re.search(rb"matches *2007_01", shown) is None and
+      re.search(rb"\r +\r2007_01 %d" % RECORDS, shown) is not None, shown[-300:])
 
 print("progress line:", "ok" if failures == 0 else f"{failures} failures")
 sys.exit(1 if failures else 0)

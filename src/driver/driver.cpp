@@ -42,6 +42,7 @@ const char kUnexpectedValue[] = "option %s takes no value\n";
 const char kTooManySearches[] = "too many search strings: %s is given more than %d times\n";
 const char kNoSuchFile[] = "no such file";
 const char kNoSuchFolder[] = "no such folder";
+const char kFolderTooLong[] = "the folder's path is too long for the system";
 const char kManifestOk[] = "ok";
 
 void report_cannot_read(const std::string& path, const std::string& reason) {
@@ -146,7 +147,12 @@ bool logs_folder(const CommandLine& line, const RunSettings& settings, const std
     folder = program_folder;
     return true;
   }
-  // Every month would look missing, and the search would find nothing.
+  // Every month would look missing, or fail for its length, and the search
+  // would find nothing: said once, before anything is searched.
+  if (platform_folder_too_long(folder)) {
+    report_cannot_read(folder, kFolderTooLong);
+    return false;
+  }
   if (platform_is_directory(folder)) return true;
   report_cannot_read(folder, kNoSuchFolder);
   return false;
@@ -324,7 +330,8 @@ int run_search(int argc, char** argv, const std::string& directory) {
   // Shown to a person waiting at a terminal, and only there.
   std::unique_ptr<ProgressLine> progress;
   if (settings.progress && platform_stderr_is_terminal()) {
-    progress = std::make_unique<ProgressLine>(stderr, log_bytes(folder, settings.search.start, settings.search.end));
+    progress = std::make_unique<ProgressLine>(ProgressLine::Terminal{stderr, platform_stderr_is_console()},
+                                              log_bytes(folder, settings.search.start, settings.search.end));
     task.output.progress = progress.get();
   }
   std::vector<LogAudit> audit;

@@ -1,8 +1,10 @@
 // The progress line of a long search: one line on standard error, redrawn in
 // place, that names the month log being read, the bytes read out of the total
 // and the matches so far. It shows only after the search has run for a
-// second, at most five times a second, and is erased before anything else is
-// written and at the end, so the terminal is left as it would be without it.
+// second, and is redrawn at most every kRedrawEvery (a console:
+// kConsoleRedrawEvery) and only when its text has changed, in one write (a console under wine draws each write slowly);
+// it is erased before anything else is written and at the end, so the
+// terminal is left as it would be without it.
 #pragma once
 
 #include <chrono>
@@ -14,8 +16,20 @@
 
 class ProgressLine final : public ScanProgress {
  public:
+  using Clock = std::chrono::steady_clock;
+  // Where the line is drawn, and how the time is told (a test's own clock).
+  struct Terminal {
+    std::FILE* file;
+    bool console = false;  // a Windows console: the line goes as characters
+    Clock::time_point (*now)() = &Clock::now;
+  };
+  // At most this often, once shown; on a Windows console, whose drawing costs
+  // the search more (measured under wine), once a second.
+  static constexpr std::chrono::milliseconds kRedrawEvery{250};
+  static constexpr std::chrono::milliseconds kConsoleRedrawEvery{1000};
+
   // total: the bytes of all the logs to read; 0 when not known.
-  ProgressLine(std::FILE* terminal, std::uint64_t total);
+  ProgressLine(const Terminal& terminal, std::uint64_t total);
   ProgressLine(const ProgressLine&) = delete;
   ProgressLine& operator=(const ProgressLine&) = delete;
 
@@ -28,13 +42,16 @@ class ProgressLine final : public ScanProgress {
  private:
   void draw();
   void erase();
+  void write(const std::string& text);
 
-  std::FILE* terminal_;
+  Terminal terminal_;
   std::uint64_t total_;
   std::uint64_t read_ = 0;
   std::uint64_t matches_ = 0;
   std::string file_name_;
-  std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
-  std::chrono::steady_clock::time_point drawn_;
-  std::size_t shown_ = 0;  // the width of the line on screen; 0 when none is
+  Clock::time_point started_;
+  Clock::time_point drawn_;
+  bool drawn_once_ = false;
+  std::string shown_text_;  // the line on screen; empty when none is
+  std::size_t shown_ = 0;   // its width
 };

@@ -123,6 +123,10 @@ bool platform_stderr_is_console();
 // nothing written (never called there).
 bool platform_console_write_line(std::FILE* stream, const char* text, std::size_t length);
 
+// As platform_console_write_line, without the line end: in one call to the
+// console, for a line redrawn in place.
+bool platform_console_write(std::FILE* stream, const char* text, std::size_t length);
+
 // A new, empty file of its own in the folder of path, for a result that is to
 // replace path whole (see platform_replace_file): its name is made from
 // path's, as ".NAME.XXXXXX.tmp", and is created only where no file of that
@@ -151,6 +155,11 @@ bool platform_path_size(const std::string& path, std::uint64_t& size);
 
 // True when path names a folder (or a link to one).
 bool platform_is_directory(const std::string& path);
+
+// True when the system cannot take path, or a month log's path in it, for
+// its length, in any form of its paths (Linux: ENAMETOOLONG; Windows: beyond
+// the 32,767 characters of the "\\?\" form).
+bool platform_folder_too_long(const std::string& path);
 
 // A month file opened for reading, without denying other processes read or
 // write access to it.

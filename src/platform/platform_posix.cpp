@@ -214,6 +214,8 @@ bool platform_console_write_line(std::FILE* /*stream*/, const char* /*text*/, st
   return false;
 }
 
+bool platform_console_write(std::FILE* /*stream*/, const char* /*text*/, std::size_t /*length*/) { return false; }
+
 std::string platform_path_of_setting(const std::string& value) { return value; }
 
 std::size_t platform_path_units(const std::string& path) { return path.size(); }
@@ -297,6 +299,11 @@ bool platform_path_size(const std::string& path, std::uint64_t& size) {
 bool platform_is_directory(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool platform_folder_too_long(const std::string& path) {
+  struct stat st;
+  return stat(platform_join_path(path, "mcu_event_log_2007_01.txt").c_str(), &st) != 0 && errno == ENAMETOOLONG;
 }
 
 bool platform_file_size(PlatformFile file, std::uint64_t& size) {

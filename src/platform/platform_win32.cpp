@@ -347,7 +347,9 @@ bool write_console(HANDLE console, const wchar_t* text, std::size_t length) {
 
 }  // namespace
 
-bool platform_console_write_line(std::FILE* stream, const char* text, std::size_t length) {
+namespace {
+
+bool console_write(std::FILE* stream, const char* text, std::size_t length, bool line_end) {
   if (length > static_cast<std::size_t>(INT_MAX)) return false;
   std::wstring wide;
   if (length > 0) {
@@ -357,10 +359,20 @@ bool platform_console_write_line(std::FILE* stream, const char* text, std::size_
     wide.resize(static_cast<std::size_t>(size));
     if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, n, &wide[0], size) != size) return false;
   }
-  wide += L"\r\n";  // the line end that the streams' text mode writes
+  if (line_end) wide += L"\r\n";  // the line end that the streams' text mode writes
   std::fflush(stream);
   return write_console(GetStdHandle(stream == stderr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE), wide.data(),
                        wide.size());
+}
+
+}  // namespace
+
+bool platform_console_write_line(std::FILE* stream, const char* text, std::size_t length) {
+  return console_write(stream, text, length, true);
+}
+
+bool platform_console_write(std::FILE* stream, const char* text, std::size_t length) {
+  return console_write(stream, text, length, false);
 }
 
 namespace {
@@ -457,6 +469,10 @@ bool platform_path_size(const std::string& path, std::uint64_t& size) {
   if ((data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0) return false;
   size = static_cast<std::uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
   return true;
+}
+
+bool platform_folder_too_long(const std::string& path) {
+  return file_path(platform_join_path(path, "mcu_event_log_2007_01.txt")).empty();
 }
 
 bool platform_is_directory(const std::string& path) {

@@ -320,6 +320,8 @@ bool scan_event_logs(const ScanTask& task) {
   const bool walked = for_each_month(task.settings.start, task.settings.end, [&](int year, int month) {
     bool exists = false;
     const bool written = scanner.scan_log(month_log_path(task.directory, year, month), &exists);
+    // The count form writes here: the progress line goes first.
+    if (task.output.progress) task.output.progress->before_output();
     scanner.writer->month_done({year, month}, exists, scanner.matches);
     if (task.output.audit != nullptr) {
       LogAudit entry;
@@ -337,6 +339,7 @@ bool scan_event_logs(const ScanTask& task) {
     return written && !std::ferror(task.output.results);
   });
   if (!walked) return false;
+  if (task.output.progress) task.output.progress->before_output();
   scanner.writer->finish();
   return !std::ferror(task.output.results);
 }
