@@ -1,85 +1,100 @@
 #include "driver/command_line.h"
 
 #include <cstddef>
-#include <cstring>
+
+#include "settings/setting_keys.h"
 
 namespace {
 
-enum class Kind {
-  help,
-  path,    // to one of the paths
-  value,   // to its key
-  search,  // to the next searchN key
-  flag,    // sets its key to a fixed value; takes none
+const char kUsageEnd[] = "Exit status: 0 when the search ran, 1 on an error.\n";
+
+const struct {
+  CommandLineProblem problem;
+  const char* message;
+} kProblems[] = {
+    {CommandLineProblem::missing_value, "option %s needs a value\n"},
+    {CommandLineProblem::unexpected_value, "option %s takes no value\n"},
+    {CommandLineProblem::too_many_searches, "too many search strings: %s is given more than %d times\n"},
 };
 
-struct Option {
-  const char* name;
-  Kind kind;
-  const char* key;    // the search.ini key, or for a path: "dir", "config" or "output"
-  const char* fixed;  // a flag's value
+struct Found {
+  const SettingRow* row = nullptr;
+  const SettingOption* option = nullptr;
 };
 
-const Option kOptions[] = {
-    {"--help", Kind::help, nullptr, nullptr},
-    {"--dir", Kind::path, "dir", nullptr},
-    {"--config", Kind::path, "config", nullptr},
-    {"--output", Kind::path, "output", nullptr},
-    {"--manifest", Kind::path, "manifest", nullptr},
-    {"--start", Kind::value, "start_time", nullptr},
-    {"--end", Kind::value, "end_time", nullptr},
-    {"--search", Kind::search, nullptr, nullptr},
-    {"--all", Kind::flag, "multi_search", "and"},
-    {"--any", Kind::flag, "multi_search", "or"},
-    {"--id", Kind::value, "search_id", nullptr},
-    {"--from-id", Kind::value, "from_id", nullptr},
-    {"--to-id", Kind::value, "to_id", nullptr},
-    {"--conf-id", Kind::value, "conf_id", nullptr},
-    {"--room", Kind::value, "room", nullptr},
-    {"--since", Kind::value, "since", nullptr},
-    {"--until", Kind::value, "until", nullptr},
-    {"--ignore-case", Kind::flag, "ignore_case", "yes"},
-    {"--format", Kind::value, "format", nullptr},
-    {"--context", Kind::value, "context", nullptr},
-    {"--no-progress", Kind::flag, "progress", "no"},
-};
-
-const char kUsage[] =
-    "Usage: logsift [OPTION]...      (--help: this text)\n"
-    "Prints the matching instant-message records of the month logs\n"
-    "(mcu_event_log_YYYY_MM.txt), messages decoded. Each option but --help,\n"
-    "--config, --output and --manifest has a search.ini key ([Config]), named in ();\n"
-    "the command line wins. Give a value as --name VALUE or --name=VALUE.\n"
-    "  --dir DIR         the folder of the logs (log_dir; default: the program's)\n"
-    "  --config FILE     the settings (default: search.ini beside the program)\n"
-    "  --start YYYY_MM, --end YYYY_MM  the months (start_time, end_time; default:\n"
-    "                    the months of --since and --until)\n"
-    "  --search TEXT     a string the message holds; up to 9 (search1 to search9)\n"
-    "  --all, --any      every string must occur, or any one (multi_search)\n"
-    "  --id ID           the record mentions the id (search_id)\n"
-    "  --from-id ID, --to-id ID, --conf-id ID  that field is ID (from_id, ...)\n"
-    "  --room TEXT       the conference name holds TEXT (room)\n"
-    "  --since TIME, --until TIME  from, up to TIME, both included (since, until):\n"
-    "                    YYYY-MM-DD (the whole day), YYYY-MM-DD HH:MM, or with :SS\n"
-    "  --ignore-case     strings and room in any letter case (ignore_case=yes)\n"
-    "  --format F        text, csv, jsonl or count (format)\n"
-    "  --context N       also up to N records before and after each match from its\n"
-    "                    conference (context; 0 to 1000)\n"
-    "  --output FILE     the results to FILE, replaced only when all went well\n"
-    "  --manifest FILE   a JSON record of the search: settings, logs and SHA-256s\n"
-    "  --no-progress     no progress line on a terminal (progress=no)\n"
-    "Exit status: 0 when the search ran, 1 on an error.\n";
-
-const Option* find_option(const std::string& name) {
-  for (const Option& option : kOptions) {
-    if (name == option.name) return &option;
+Found find_option(const std::string& name) {
+  for (const SettingRow& row : setting_rows()) {
+    for (const SettingOption& option : row.options) {
+      if (option.name != nullptr && name == option.name) return {&row, &option};
+    }
   }
-  return nullptr;
+  return {};
+}
+
+std::string& path_of(CommandLine& line, RunPath path) {
+  switch (path) {
+    case RunPath::dir:
+      return line.dir;
+    case RunPath::config:
+      return line.config;
+    case RunPath::output:
+      return line.output;
+    case RunPath::none:
+    case RunPath::manifest:
+      break;
+  }
+  return line.manifest;
+}
+
+bool takes_value(OptionKind kind) { return kind != OptionKind::flag && kind != OptionKind::help; }
+
+// Gives the run what the option found says; false when the line has a problem.
+bool apply(CommandLine& line, const Found& found, const std::string& value, int& searches) {
+  const SettingRow& row = *found.row;
+  switch (found.option->kind) {
+    case OptionKind::help:
+      line.help = true;
+      return true;
+    case OptionKind::flag:
+      line.overrides[row.name] = found.option->fixed;
+      return true;
+    case OptionKind::value:
+      line.overrides[row.name] = value;
+      return true;
+    case OptionKind::path:
+      // An empty path would read as no path at all.
+      if (value.empty()) line.problem = CommandLineProblem::missing_value;
+      path_of(line, row.path) = value;
+      break;
+    case OptionKind::slots:
+      if (searches == row.slots) {
+        line.problem = CommandLineProblem::too_many_searches;
+        break;
+      }
+      // The first one takes the place of every slot of the file.
+      for (int slot = 0; searches == 0 && slot < row.slots; ++slot) line.overrides[setting_name(row, slot)] = "";
+      line.overrides[setting_name(row, searches++)] = value;
+      break;
+  }
+  return line.problem == CommandLineProblem::none;
 }
 
 }  // namespace
 
-const char* usage_text() { return kUsage; }
+std::string usage_text() {
+  std::string text;
+  for (const SettingRow& row : setting_rows()) {
+    if (row.usage != nullptr) text += row.usage;
+  }
+  return text + kUsageEnd;
+}
+
+const char* command_line_message(CommandLineProblem problem) {
+  for (const auto& p : kProblems) {
+    if (p.problem == problem) return p.message;
+  }
+  return "";
+}
 
 CommandLine parse_command_line(const std::vector<std::string>& texts) {
   CommandLine line;
@@ -88,56 +103,23 @@ CommandLine parse_command_line(const std::vector<std::string>& texts) {
     const std::string& argument = texts[i];
     const std::size_t equals = argument.find('=');
     const bool inline_value = equals != std::string::npos;
-    const Option* option = find_option(inline_value ? argument.substr(0, equals) : argument);
-    if (option == nullptr) continue;
-    auto fail = [&](CommandLineProblem problem) {
-      line.problem = problem;
-      line.option = option->name;
-      return line;
-    };
-    if (option->kind == Kind::help || option->kind == Kind::flag) {
-      if (inline_value) return fail(CommandLineProblem::unexpected_value);
-      if (option->kind == Kind::help) {
-        line.help = true;
-      } else {
-        line.overrides[option->key] = option->fixed;
-      }
-      continue;
-    }
+    const Found found = find_option(inline_value ? argument.substr(0, equals) : argument);
+    if (found.option == nullptr) continue;
+    const bool wants_value = takes_value(found.option->kind);
     // The value: after "=", or the next argument, whatever it holds.
-    std::string text;
-    if (inline_value) {
-      text = argument.substr(equals + 1);
-    } else {
-      if (i + 1 == texts.size()) return fail(CommandLineProblem::missing_value);
-      ++i;
-      text = texts[i];
+    std::string value;
+    if (inline_value && !wants_value) {
+      line.problem = CommandLineProblem::unexpected_value;
+    } else if (inline_value) {
+      value = argument.substr(equals + 1);
+    } else if (wants_value && i + 1 == texts.size()) {
+      line.problem = CommandLineProblem::missing_value;
+    } else if (wants_value) {
+      value = texts[++i];
     }
-    const std::string& path = text;
-    switch (option->kind) {
-      case Kind::path:
-        // An empty path would read as no path at all.
-        if (path.empty()) return fail(CommandLineProblem::missing_value);
-        (std::strcmp(option->key, "dir") == 0      ? line.dir
-         : std::strcmp(option->key, "config") == 0 ? line.config
-         : std::strcmp(option->key, "output") == 0 ? line.output
-                                                   : line.manifest) = path;
-        break;
-      case Kind::value:
-        line.overrides[option->key] = text;
-        break;
-      case Kind::search:
-        if (searches == kSearchSlots) return fail(CommandLineProblem::too_many_searches);
-        // The first one takes the place of every searchN of the file.
-        if (searches == 0) {
-          for (int slot = 1; slot <= kSearchSlots; ++slot) line.overrides["search" + std::to_string(slot)] = "";
-        }
-        line.overrides["search" + std::to_string(++searches)] = text;
-        break;
-      case Kind::help:
-      case Kind::flag:
-        break;
-    }
+    if (line.problem == CommandLineProblem::none && apply(line, found, value, searches)) continue;
+    line.option = found.option->name;
+    return line;
   }
   return line;
 }

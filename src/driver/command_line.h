@@ -29,5 +29,9 @@ struct CommandLine {
 // included. Stops at the first problem.
 CommandLine parse_command_line(const std::vector<std::string>& arguments);
 
-// The usage, newline included.
-const char* usage_text();
+// The usage, newline included, made from the settings' rows in their order.
+std::string usage_text();
+
+// The printf format of a problem's message (not none): the option as %s, then
+// kSearchSlots as %d for too_many_searches.
+const char* command_line_message(CommandLineProblem problem);

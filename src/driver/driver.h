@@ -1,5 +1,8 @@
 // Program entry: the executable's directory, the "--version" option, the
-// order of a run, and every message the user is told.
+// order of a run, and the one door of every message the user is told
+// (report). The messages' texts: the run's own in driver.cpp, the settings'
+// problems in settings/setting_keys.cpp, the command line's in
+// command_line.cpp.
 #pragma once
 
 #include <string>
@@ -35,3 +38,6 @@ std::string version_line();
 __attribute__((format(printf, 1, 2)))
 #endif
 void report(const char* format, ...);
+
+// Tells the user that path cannot be read, and why.
+void report_cannot_read(const std::string& path, const std::string& reason);

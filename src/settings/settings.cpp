@@ -1,5 +1,7 @@
 #include "settings/settings.h"
 
+#include "settings/setting_keys.h"
+
 #include <cstdio>
 #include <utility>
 
@@ -44,6 +46,14 @@ bool equals_in_any_case(const std::string& text, const char* word) {
   return i == text.size();
 }
 
+// The row that can reject a text with problem; nullptr for none.
+const SettingRow* row_of(SettingsProblem problem) {
+  for (const SettingRow& row : setting_rows()) {
+    if (row.problem == problem) return &row;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 bool is_all_mode(const std::string& multi_search) { return equals_in_any_case(multi_search, "and"); }
@@ -61,15 +71,21 @@ bool parse_month(const char* text, Month& month) {
 
 namespace {
 
-bool parse_format(const std::string& text, OutputFormat& format) {
-  static const struct {
-    const char* name;
-    OutputFormat format;
-  } kFormats[] = {{"", OutputFormat::text},
-                  {"text", OutputFormat::text},
-                  {"csv", OutputFormat::csv},
-                  {"jsonl", OutputFormat::jsonl},
-                  {"count", OutputFormat::count}};
+const struct {
+  const char* name;
+  OutputFormat format;
+} kFormats[] = {{"text", OutputFormat::text},
+                {"csv", OutputFormat::csv},
+                {"jsonl", OutputFormat::jsonl},
+                {"count", OutputFormat::count}};
+
+}  // namespace
+
+bool parse_output_format(const std::string& text, OutputFormat& format) {
+  if (text.empty()) {
+    format = OutputFormat::text;
+    return true;
+  }
   for (const auto& f : kFormats) {
     if (equals_in_any_case(text, f.name)) {
       format = f.format;
@@ -77,6 +93,13 @@ bool parse_format(const std::string& text, OutputFormat& format) {
     }
   }
   return false;
+}
+
+const char* output_format_name(OutputFormat format) {
+  for (const auto& f : kFormats) {
+    if (f.format == format) return f.name;
+  }
+  return "";
 }
 
 bool parse_yes_no(const std::string& text, bool& value) {
@@ -91,7 +114,6 @@ bool parse_yes_no(const std::string& text, bool& value) {
   return false;
 }
 
-// 0 to kMostContext in decimal digits; empty is 0.
 bool parse_context(const std::string& text, int& context) {
   int n = 0;
   for (const char c : text) {
@@ -103,70 +125,33 @@ bool parse_context(const std::string& text, int& context) {
   return true;
 }
 
-}  // namespace
-
 SettingsReading read_search_settings(const SettingsFile& file, const SettingOverrides& overrides) {
   SettingsReading r;
-  RunSettings& run = r.settings;
-  SearchSettings& s = run.search;
-  auto read = [&](const std::string& key, const char* default_value, std::size_t capacity) {
+  auto text_of = [&](const SettingRow& row, int slot) {
+    const std::string key = setting_name(row, slot);
     const auto given = overrides.find(key);
     if (given != overrides.end()) return given->second;
-    return file.value(kSection, key.c_str(), default_value, capacity);
+    return file.value(kSection, key.c_str(), row.default_value, row.capacity);
   };
-  auto fail = [&](SettingsProblem problem, std::string text) {
-    r.problem = problem;
-    r.text = std::move(text);
-    return r;
-  };
-  for (int slot = 0; slot < kSearchSlots; ++slot) {
-    s.search_strings[static_cast<std::size_t>(slot)] = read("search" + std::to_string(slot + 1), "", kTextCapacity);
+  // The rows that can reject a text, in the order the user is told.
+  for (const ProblemMessage& p : settings_problems()) {
+    const SettingRow* row = row_of(p.problem);
+    if (row == nullptr) continue;
+    std::string text = text_of(*row, 0);
+    if (!row->parse(text, 0, r.settings)) {
+      r.problem = p.problem;
+      r.text = std::move(text);
+      return r;
+    }
   }
-  s.all_mode = is_all_mode(read("multi_search", "and", kTextCapacity));
-  s.since = read("since", "", kTextCapacity);
-  s.until = read("until", "", kTextCapacity);
-
-  // The time filters first: they may stand in for the months.
-  TimeKey unused = 0;
-  if (!s.since.empty() && !parse_time_bound(s.since, s.since_key, unused)) {
-    return fail(SettingsProblem::invalid_since_time, s.since);
+  bool task = false;
+  for (const SettingRow& row : setting_rows()) {
+    if (!row.in_file) continue;
+    task = task || (row.makes_task && !text_of(row, 0).empty());
+    if (row.problem != SettingsProblem::none) continue;
+    for (int slot = 0; slot < row.slots; ++slot) row.parse(text_of(row, slot), slot, r.settings);
   }
-  if (!s.until.empty() && !parse_time_bound(s.until, unused, s.until_key)) {
-    return fail(SettingsProblem::invalid_until_time, s.until);
-  }
-  // A month left out is the month of the time filter's bound, when there is one.
-  std::string text = read("start_time", "", kTextCapacity);
-  if (text.empty() && !s.since.empty()) {
-    s.start = {key_year(s.since_key), key_month(s.since_key)};
-  } else if (!parse_month(text.c_str(), s.start)) {
-    return fail(SettingsProblem::invalid_start_time, text);
-  }
-  text = read("end_time", "", kTextCapacity);
-  if (text.empty() && !s.until.empty()) {
-    s.end = {key_year(s.until_key), key_month(s.until_key)};
-  } else if (!parse_month(text.c_str(), s.end)) {
-    return fail(SettingsProblem::invalid_end_time, text);
-  }
-  text = read("format", "", kTextCapacity);
-  if (!parse_format(text, run.format)) return fail(SettingsProblem::invalid_format, text);
-  text = read("ignore_case", "", kTextCapacity);
-  if (!parse_yes_no(text, s.ignore_case)) return fail(SettingsProblem::invalid_ignore_case, text);
-  text = read("context", "", kTextCapacity);
-  s.context_given = !text.empty();
-  if (!parse_context(text, s.context)) return fail(SettingsProblem::invalid_context, text);
-  text = read("progress", "yes", kTextCapacity);
-  if (text.empty()) text = "yes";
-  if (!parse_yes_no(text, run.progress)) return fail(SettingsProblem::invalid_progress, text);
-
-  s.search_id = read("search_id", "", kIdCapacity);
-  s.from_id = read("from_id", "", kTextCapacity);
-  s.to_id = read("to_id", "", kTextCapacity);
-  s.conf_id = read("conf_id", "", kTextCapacity);
-  s.room = read("room", "", kTextCapacity);
-  run.log_dir = read("log_dir", "", kTextCapacity);
-  if (s.search_id.empty() && s.search_strings[0].empty() && !s.filters_records()) {
-    r.problem = SettingsProblem::nothing_to_search;
-  }
+  if (!task) r.problem = SettingsProblem::nothing_to_search;
   return r;
 }
 

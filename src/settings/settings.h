@@ -115,5 +115,17 @@ std::string format_month(const Month& month);
 // True when a multi_search value asks for all-mode: "and" in any ASCII case.
 bool is_all_mode(const std::string& multi_search);
 
+// A format's name in any ASCII case, or empty for text; false for any other.
+bool parse_output_format(const std::string& text, OutputFormat& format);
+
+// A format's name, as parse_output_format reads it.
+const char* output_format_name(OutputFormat format);
+
+// "yes" or "no" in any ASCII case, or empty for no; false for any other.
+bool parse_yes_no(const std::string& text, bool& value);
+
+// 0 to kMostContext in decimal digits, empty for 0; false for any other.
+bool parse_context(const std::string& text, int& context);
+
 // The announcement line, newline included.
 std::string format_announcement(const SearchSettings& settings);

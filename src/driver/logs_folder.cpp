@@ -1,0 +1,40 @@
+#include "driver/logs_folder.h"
+
+#include "driver/driver.h"
+#include "platform/platform.h"
+
+namespace {
+
+const char kNoSuchFolder[] = "no such folder";
+const char kFolderTooLong[] = "the folder's path is too long for the system";
+
+// The folder part of a path, without its last separator; "." for none.
+std::string folder_of(const std::string& path) {
+  const std::size_t slash = path.find_last_of(platform_path_separators());
+  if (slash == std::string::npos) return ".";
+  return path.substr(0, slash == 0 ? 1 : slash);
+}
+
+}  // namespace
+
+bool logs_folder(const std::string& dir_option, const std::string& log_dir, const std::string& settings_path,
+                 const std::string& program_folder, std::string& folder) {
+  if (!dir_option.empty()) {
+    folder = dir_option;
+  } else if (!log_dir.empty()) {
+    const std::string named = platform_path_of_setting(log_dir);
+    folder = platform_is_absolute_path(named) ? named : platform_join_path(folder_of(settings_path), named);
+  } else {
+    folder = program_folder;
+    return true;
+  }
+  // Every month would look missing, or fail for its length, and the search
+  // would find nothing: said once, before anything is searched.
+  if (platform_folder_too_long(folder)) {
+    report_cannot_read(folder, kFolderTooLong);
+    return false;
+  }
+  if (platform_is_directory(folder)) return true;
+  report_cannot_read(folder, kNoSuchFolder);
+  return false;
+}
