@@ -251,6 +251,31 @@ TEST(SettingKeys, EveryFlagValueIsAccepted) {
   }
 }
 
+// A record filter alone is a task, makes the scan filter the records, and is
+// named in the announcement.
+TEST(SettingKeys, EveryRecordFilterIsATaskAndAnnounced) {
+  const std::map<std::string, std::string> kPieces = {{"from_id", ", from id x"}, {"to_id", ", to id x"},
+                                                      {"conf_id", ", conf id x"}, {"room", ", room 'x'"},
+                                                      {"since", ", since x"},     {"until", ", until x"}};
+  std::size_t filters = 0;
+  for (const SettingRow& row : setting_rows()) {
+    if (!row.filters_records) continue;
+    SCOPED_TRACE(row.name);
+    ++filters;
+    ASSERT_NE(row.text, nullptr);
+    ASSERT_NE(row.announced, nullptr);
+    EXPECT_TRUE(row.makes_task);
+    SearchSettings s;
+    EXPECT_FALSE(s.filters_records());
+    s.*row.text = "x";
+    EXPECT_TRUE(s.filters_records());
+    ASSERT_EQ(kPieces.count(row.name), 1u);
+    EXPECT_EQ(format_announcement(s),
+              "Search instant message between 0000_00 and 0000_00" + kPieces.at(row.name) + "\n");
+  }
+  EXPECT_EQ(filters, kPieces.size());
+}
+
 // Each format's name reads back as that format.
 TEST(SettingKeys, FormatNamesReadBack) {
   std::set<std::string> names;

@@ -9,8 +9,9 @@ const char kManifestOk[] = "ok";
 std::vector<std::pair<std::string, std::string>> manifest_settings(const ShownRun& shown) {
   std::vector<std::pair<std::string, std::string>> out;
   for (const SettingRow& row : setting_rows()) {
-    if (row.name == nullptr || row.shown == nullptr) continue;
-    for (int slot = 0; slot < row.slots; ++slot) out.emplace_back(setting_name(row, slot), row.shown(shown, slot));
+    if (row.name == nullptr || (row.shown == nullptr && row.text == nullptr)) continue;
+    for (int slot = 0; slot < row.slots; ++slot)
+      out.emplace_back(setting_name(row, slot), shown_setting(row, shown, slot));
   }
   return out;
 }

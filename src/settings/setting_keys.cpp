@@ -42,22 +42,14 @@ bool read_multi_search(const std::string& text, int, RunSettings& run) {
   return true;
 }
 
-// A text kept as it is, in the member of SearchSettings.
-template <std::string SearchSettings::*member>
-bool read_text(const std::string& text, int, RunSettings& run) {
-  run.search.*member = text;
-  return true;
-}
-
+// The text is kept in since by the row.
 bool read_since(const std::string& text, int, RunSettings& run) {
   TimeKey unused = 0;
-  run.search.since = text;
   return text.empty() || parse_time_bound(text, run.search.since_key, unused);
 }
 
 bool read_until(const std::string& text, int, RunSettings& run) {
   TimeKey unused = 0;
-  run.search.until = text;
   return text.empty() || parse_time_bound(text, unused, run.search.until_key);
 }
 
@@ -90,10 +82,6 @@ std::string show_search(const ShownRun& shown, int slot) {
   return shown.run.search.search_strings[static_cast<std::size_t>(slot)];
 }
 std::string show_multi_search(const ShownRun& shown, int) { return shown.run.search.all_mode ? "and" : "or"; }
-template <std::string SearchSettings::*member>
-std::string show_text(const ShownRun& shown, int) {
-  return shown.run.search.*member;
-}
 std::string show_ignore_case(const ShownRun& shown, int) { return yes_no(shown.run.search.ignore_case); }
 std::string show_format(const ShownRun& shown, int) { return output_format_name(shown.run.format); }
 std::string show_context(const ShownRun& shown, int) { return std::to_string(shown.run.search.context); }
@@ -105,72 +93,99 @@ constexpr std::size_t kText = kTextCapacity;
 constexpr SettingOption kNoOption = {nullptr, K::value, nullptr};
 
 // In the order of the usage; the manifest shows the settings in this order.
-// One row a group of lines: the table reads as one.
+// Each row: name, in_file, slots, default, capacity, makes_task, problem;
+// parse, shown, text, announced, filters_records; options, path; usage.
 // clang-format off
 const SettingRow kRows[] = {
-    {nullptr, false, 1, "", kText, false, P::none, nullptr, nullptr,
+    {nullptr, false, 1, "", kText, false, P::none,
+     nullptr, nullptr, nullptr, nullptr, false,
      {{"--help", K::help, nullptr}, kNoOption}, RunPath::none,
      "Usage: logsift [OPTION]...      (--help: this text)\n"
      "Prints the matching instant-message records of the month logs\n"
      "(mcu_event_log_YYYY_MM.txt), messages decoded. Each option but --help,\n"
      "--config, --output and --manifest has a search.ini key ([Config]), named in ();\n"
      "the command line wins. Give a value as --name VALUE or --name=VALUE.\n"},
-    {"log_dir", true, 1, "", kText, false, P::none, read_log_dir, show_log_dir,
+    {"log_dir", true, 1, "", kText, false, P::none,
+     read_log_dir, show_log_dir, nullptr, nullptr, false,
      {{"--dir", K::path, nullptr}, kNoOption}, RunPath::dir,
      "  --dir DIR         the folder of the logs (log_dir; default: the program's)\n"},
-    {"log_dir_absolute", false, 1, "", kText, false, P::none, nullptr, show_log_dir_absolute,
-     {kNoOption, kNoOption}, RunPath::none, nullptr},
-    {"settings_file", false, 1, "", kText, false, P::none, nullptr, show_settings_file,
+    {"log_dir_absolute", false, 1, "", kText, false, P::none,
+     nullptr, show_log_dir_absolute, nullptr, nullptr, false,
+     {kNoOption, kNoOption}, RunPath::none,
+     nullptr},
+    {"settings_file", false, 1, "", kText, false, P::none,
+     nullptr, show_settings_file, nullptr, nullptr, false,
      {{"--config", K::path, nullptr}, kNoOption}, RunPath::config,
      "  --config FILE     the settings (default: search.ini beside the program)\n"},
-    {"start_time", true, 1, "", kText, false, P::invalid_start_time, read_start, show_start,
+    {"start_time", true, 1, "", kText, false, P::invalid_start_time,
+     read_start, show_start, nullptr, nullptr, false,
      {{"--start", K::value, nullptr}, kNoOption}, RunPath::none,
      "  --start YYYY_MM, --end YYYY_MM  the months (start_time, end_time; default:\n"
      "                    the months of --since and --until)\n"},
-    {"end_time", true, 1, "", kText, false, P::invalid_end_time, read_end, show_end,
-     {{"--end", K::value, nullptr}, kNoOption}, RunPath::none, nullptr},
-    {"search", true, kSearchSlots, "", kText, true, P::none, read_search, show_search,
+    {"end_time", true, 1, "", kText, false, P::invalid_end_time,
+     read_end, show_end, nullptr, nullptr, false,
+     {{"--end", K::value, nullptr}, kNoOption}, RunPath::none,
+     nullptr},
+    {"search", true, kSearchSlots, "", kText, true, P::none,
+     read_search, show_search, nullptr, nullptr, false,
      {{"--search", K::slots, nullptr}, kNoOption}, RunPath::none,
      "  --search TEXT     a string the message holds; up to 9 (search1 to search9)\n"},
-    {"multi_search", true, 1, "and", kText, false, P::none, read_multi_search, show_multi_search,
+    {"multi_search", true, 1, "and", kText, false, P::none,
+     read_multi_search, show_multi_search, nullptr, nullptr, false,
      {{"--all", K::flag, "and"}, {"--any", K::flag, "or"}}, RunPath::none,
      "  --all, --any      every string must occur, or any one (multi_search)\n"},
-    {"search_id", true, 1, "", kIdCapacity, true, P::none, read_text<&SearchSettings::search_id>,
-     show_text<&SearchSettings::search_id>, {{"--id", K::value, nullptr}, kNoOption}, RunPath::none,
+    {"search_id", true, 1, "", kIdCapacity, true, P::none,
+     nullptr, nullptr, &SearchSettings::search_id, nullptr, false,
+     {{"--id", K::value, nullptr}, kNoOption}, RunPath::none,
      "  --id ID           the record mentions the id (search_id)\n"},
-    {"from_id", true, 1, "", kText, true, P::none, read_text<&SearchSettings::from_id>,
-     show_text<&SearchSettings::from_id>, {{"--from-id", K::value, nullptr}, kNoOption}, RunPath::none,
+    {"from_id", true, 1, "", kText, true, P::none,
+     nullptr, nullptr, &SearchSettings::from_id, ", from id %s", true,
+     {{"--from-id", K::value, nullptr}, kNoOption}, RunPath::none,
      "  --from-id ID, --to-id ID, --conf-id ID  that field is ID (from_id, ...)\n"},
-    {"to_id", true, 1, "", kText, true, P::none, read_text<&SearchSettings::to_id>,
-     show_text<&SearchSettings::to_id>, {{"--to-id", K::value, nullptr}, kNoOption}, RunPath::none, nullptr},
-    {"conf_id", true, 1, "", kText, true, P::none, read_text<&SearchSettings::conf_id>,
-     show_text<&SearchSettings::conf_id>, {{"--conf-id", K::value, nullptr}, kNoOption}, RunPath::none, nullptr},
-    {"room", true, 1, "", kText, true, P::none, read_text<&SearchSettings::room>,
-     show_text<&SearchSettings::room>, {{"--room", K::value, nullptr}, kNoOption}, RunPath::none,
+    {"to_id", true, 1, "", kText, true, P::none,
+     nullptr, nullptr, &SearchSettings::to_id, ", to id %s", true,
+     {{"--to-id", K::value, nullptr}, kNoOption}, RunPath::none,
+     nullptr},
+    {"conf_id", true, 1, "", kText, true, P::none,
+     nullptr, nullptr, &SearchSettings::conf_id, ", conf id %s", true,
+     {{"--conf-id", K::value, nullptr}, kNoOption}, RunPath::none,
+     nullptr},
+    {"room", true, 1, "", kText, true, P::none,
+     nullptr, nullptr, &SearchSettings::room, ", room '%s'", true,
+     {{"--room", K::value, nullptr}, kNoOption}, RunPath::none,
      "  --room TEXT       the conference name holds TEXT (room)\n"},
-    {"since", true, 1, "", kText, true, P::invalid_since_time, read_since, show_text<&SearchSettings::since>,
+    {"since", true, 1, "", kText, true, P::invalid_since_time,
+     read_since, nullptr, &SearchSettings::since, ", since %s", true,
      {{"--since", K::value, nullptr}, kNoOption}, RunPath::none,
      "  --since TIME, --until TIME  from, up to TIME, both included (since, until):\n"
      "                    YYYY-MM-DD (the whole day), YYYY-MM-DD HH:MM, or with :SS\n"},
-    {"until", true, 1, "", kText, true, P::invalid_until_time, read_until, show_text<&SearchSettings::until>,
-     {{"--until", K::value, nullptr}, kNoOption}, RunPath::none, nullptr},
-    {"ignore_case", true, 1, "", kText, false, P::invalid_ignore_case, read_ignore_case, show_ignore_case,
+    {"until", true, 1, "", kText, true, P::invalid_until_time,
+     read_until, nullptr, &SearchSettings::until, ", until %s", true,
+     {{"--until", K::value, nullptr}, kNoOption}, RunPath::none,
+     nullptr},
+    {"ignore_case", true, 1, "", kText, false, P::invalid_ignore_case,
+     read_ignore_case, show_ignore_case, nullptr, nullptr, false,
      {{"--ignore-case", K::flag, "yes"}, kNoOption}, RunPath::none,
      "  --ignore-case     strings and room in any letter case (ignore_case=yes)\n"},
-    {"format", true, 1, "", kText, false, P::invalid_format, read_format, show_format,
+    {"format", true, 1, "", kText, false, P::invalid_format,
+     read_format, show_format, nullptr, nullptr, false,
      {{"--format", K::value, nullptr}, kNoOption}, RunPath::none,
      "  --format F        text, csv, jsonl or count (format)\n"},
-    {"context", true, 1, "", kText, false, P::invalid_context, read_context, show_context,
+    {"context", true, 1, "", kText, false, P::invalid_context,
+     read_context, show_context, nullptr, nullptr, false,
      {{"--context", K::value, nullptr}, kNoOption}, RunPath::none,
      "  --context N       also up to N records before and after each match from its\n"
      "                    conference (context; 0 to 1000)\n"},
-    {"output", false, 1, "", kText, false, P::none, nullptr, show_output,
+    {"output", false, 1, "", kText, false, P::none,
+     nullptr, show_output, nullptr, nullptr, false,
      {{"--output", K::path, nullptr}, kNoOption}, RunPath::output,
      "  --output FILE     the results to FILE, replaced only when all went well\n"},
-    {nullptr, false, 1, "", kText, false, P::none, nullptr, nullptr,
+    {nullptr, false, 1, "", kText, false, P::none,
+     nullptr, nullptr, nullptr, nullptr, false,
      {{"--manifest", K::path, nullptr}, kNoOption}, RunPath::manifest,
      "  --manifest FILE   a JSON record of the search: settings, logs and SHA-256s\n"},
-    {"progress", true, 1, "yes", kText, false, P::invalid_progress, read_progress, show_progress,
+    {"progress", true, 1, "yes", kText, false, P::invalid_progress,
+     read_progress, show_progress, nullptr, nullptr, false,
      {{"--no-progress", K::flag, "no"}, kNoOption}, RunPath::none,
      "  --no-progress     no progress line on a terminal (progress=no)\n"},
 };
@@ -195,6 +210,15 @@ const char* settings_message(SettingsProblem problem) {
     if (p.problem == problem) return p.message;
   }
   return "";
+}
+
+bool read_setting(const SettingRow& row, const std::string& text, int slot, RunSettings& run) {
+  if (row.text != nullptr) run.search.*row.text = text;
+  return row.parse == nullptr || row.parse(text, slot, run);
+}
+
+std::string shown_setting(const SettingRow& row, const ShownRun& shown, int slot) {
+  return row.shown != nullptr ? row.shown(shown, slot) : shown.run.search.*row.text;
 }
 
 std::string setting_name(const SettingRow& row, int slot) {

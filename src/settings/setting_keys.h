@@ -49,9 +49,16 @@ struct SettingRow {
   SettingsProblem problem;    // told when parse rejects a text; none: every text is taken
   // Reads the text of key slot (0 based) into run; false: the text is rejected.
   // Called in the order of settings_problems() for rows with a problem, which
-  // may rely on the rows checked before them, then in table order.
+  // may rely on the rows checked before them, then in table order. nullptr:
+  // the text is kept as it is, in text.
   bool (*parse)(const std::string& text, int slot, RunSettings& run);
-  std::string (*shown)(const ShownRun& shown, int slot);  // the manifest's text; nullptr when name is
+  // The manifest's text; nullptr: text's, or nothing when name is nullptr.
+  std::string (*shown)(const ShownRun& shown, int slot);
+  std::string SearchSettings::*text;  // where the text is kept as written; nullptr: elsewhere
+  // The row's piece of the announcement, after the search strings, when its
+  // text is not empty: a printf format with the text as %s. nullptr: none.
+  const char* announced;
+  bool filters_records;  // a text that is not empty lets only the records through that its filter passes
   SettingOption options[2];
   RunPath path;       // for an option of kind path
   const char* usage;  // its lines of the usage; nullptr when the row before carries them
@@ -82,3 +89,9 @@ const char* settings_message(SettingsProblem problem);
 
 // The name of slot (0 based) of row: name, or nameN for a row of slots.
 std::string setting_name(const SettingRow& row, int slot);
+
+// Reads text into slot of row's setting in run (see SettingRow::parse).
+bool read_setting(const SettingRow& row, const std::string& text, int slot, RunSettings& run);
+
+// The manifest's text of slot of row's setting (see SettingRow::shown).
+std::string shown_setting(const SettingRow& row, const ShownRun& shown, int slot);

@@ -1,9 +1,9 @@
 #include "settings/settings.h"
 
-#include "settings/setting_keys.h"
-
 #include <cstdio>
 #include <utility>
+
+#include "settings/setting_keys.h"
 
 namespace {
 
@@ -15,12 +15,6 @@ const char kAnnounceId[] = " for id %s";
 const char kAnnounceTarget[] = ",target: '%s'";
 const char kAnnounceAnd[] = " and '%s'";
 const char kAnnounceOr[] = " or '%s'";
-const char kAnnounceFromId[] = ", from id %s";
-const char kAnnounceToId[] = ", to id %s";
-const char kAnnounceConfId[] = ", conf id %s";
-const char kAnnounceRoom[] = ", room '%s'";
-const char kAnnounceSince[] = ", since %s";
-const char kAnnounceUntil[] = ", until %s";
 const char kAnnounceAnyCase[] = ", in any letter case";
 
 // printf-style formatting into a string; the pieces here hold at most a few
@@ -55,6 +49,13 @@ const SettingRow* row_of(SettingsProblem problem) {
 }
 
 }  // namespace
+
+bool SearchSettings::filters_records() const {
+  for (const SettingRow& row : setting_rows()) {
+    if (row.filters_records && !(this->*row.text).empty()) return true;
+  }
+  return false;
+}
 
 bool is_all_mode(const std::string& multi_search) { return equals_in_any_case(multi_search, "and"); }
 
@@ -138,7 +139,7 @@ SettingsReading read_search_settings(const SettingsFile& file, const SettingOver
     const SettingRow* row = row_of(p.problem);
     if (row == nullptr) continue;
     std::string text = text_of(*row, 0);
-    if (!row->parse(text, 0, r.settings)) {
+    if (!read_setting(*row, text, 0, r.settings)) {
       r.problem = p.problem;
       r.text = std::move(text);
       return r;
@@ -149,15 +150,15 @@ SettingsReading read_search_settings(const SettingsFile& file, const SettingOver
     if (!row.in_file) continue;
     task = task || (row.makes_task && !text_of(row, 0).empty());
     if (row.problem != SettingsProblem::none) continue;
-    for (int slot = 0; slot < row.slots; ++slot) row.parse(text_of(row, slot), slot, r.settings);
+    for (int slot = 0; slot < row.slots; ++slot) read_setting(row, text_of(row, slot), slot, r.settings);
   }
   if (!task) r.problem = SettingsProblem::nothing_to_search;
   return r;
 }
 
 std::string format_announcement(const SearchSettings& settings) {
-  std::string line = format(kAnnounceRange, settings.start.year, settings.start.month, settings.end.year,
-                            settings.end.month);
+  std::string line =
+      format(kAnnounceRange, settings.start.year, settings.start.month, settings.end.year, settings.end.month);
   if (!settings.search_id.empty()) line += format(kAnnounceId, settings.search_id.c_str());
   if (!settings.search_strings[0].empty()) line += format(kAnnounceTarget, settings.search_strings[0].c_str());
   const char* joiner = settings.all_mode ? kAnnounceAnd : kAnnounceOr;
@@ -165,14 +166,9 @@ std::string format_announcement(const SearchSettings& settings) {
     const std::string& text = settings.search_strings[static_cast<std::size_t>(slot)];
     if (!text.empty()) line += format(joiner, text.c_str());
   }
-  const struct {
-    const char* pattern;
-    const std::string& value;
-  } filters[] = {{kAnnounceFromId, settings.from_id}, {kAnnounceToId, settings.to_id},
-                 {kAnnounceConfId, settings.conf_id}, {kAnnounceRoom, settings.room},
-                 {kAnnounceSince, settings.since},    {kAnnounceUntil, settings.until}};
-  for (const auto& filter : filters) {
-    if (!filter.value.empty()) line += format(filter.pattern, filter.value.c_str());
+  for (const SettingRow& row : setting_rows()) {
+    if (row.announced == nullptr || (settings.*row.text).empty()) continue;
+    line += format(row.announced, (settings.*row.text).c_str());
   }
   if (settings.ignore_case) line += kAnnounceAnyCase;
   line += '\n';

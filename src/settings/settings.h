@@ -53,11 +53,9 @@ struct SearchSettings {
   int context = 0;
   bool context_given = false;
 
-  // Whether a record must pass a filter besides its message.
-  bool filters_records() const {
-    return !from_id.empty() || !to_id.empty() || !conf_id.empty() || !room.empty() || !since.empty() ||
-           !until.empty();
-  }
+  // Whether a record must pass a filter besides its message: a text of a
+  // filter of the settings' table is not empty.
+  bool filters_records() const;
 };
 
 // How the results are written.
@@ -67,7 +65,7 @@ enum class OutputFormat { text, csv, jsonl, count };
 struct RunSettings {
   SearchSettings search;
   OutputFormat format = OutputFormat::text;
-  std::string log_dir;  // as written; empty: the program's folder
+  std::string log_dir;   // as written; empty: the program's folder
   bool progress = true;  // a progress line on a terminal's standard error
 };
 
@@ -86,7 +84,7 @@ enum class SettingsProblem {
 
 struct SettingsReading {
   SettingsProblem problem = SettingsProblem::none;
-  std::string text;     // the rejected value, as read
+  std::string text;      // the rejected value, as read
   RunSettings settings;  // usable when problem is none
 };
 
