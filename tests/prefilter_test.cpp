@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "search/chunk_needles.h"
-#include "search/find_bytes.h"
+#include "search/simd/find_bytes.h"
 #include "search/matcher.h"
 #include "search/record_finder.h"
 #include "settings/settings.h"

@@ -16,7 +16,7 @@
 #include "search/case_needles.h"
 #include "search/chunk_needles.h"
 #include "search/decoder.h"
-#include "search/find_bytes.h"
+#include "search/simd/find_bytes.h"
 #include "search/line_reader.h"
 #include "search/record_fields.h"
 #include "search/record_matcher.h"

@@ -1,16 +1,9 @@
-// The search proper: walks the month logs of the range and prints every
-// instant-message record whose decoded message matches.
-//
-// A record line, as the scan relies on it:
-//  - from character 20, exactly "im_log,from id,";
-//  - the first "],msg=" in the line is the message marker, and the base64
-//    message text follows it up to the first non-base64 byte;
-//  - when search_id is set, the line holds it by the id rule (whole_id.h).
-// A line's text ends at its first NUL byte, and a message at its first NUL.
-// Each match goes to the writer, in file order and month order; in text, as
-// the line cut right after its marker, the decoded message, and a newline.
-// The record filters (ids, room, time) are tested before the message is
-// decoded.
+// The search proper: walks the month logs of the range and hands every
+// instant-message record whose decoded message matches to the writer
+// (sink/found_record.h), in file order and month order. Which lines are
+// records is record_finder.h's rule; a decoded message ends at its first NUL,
+// for matching and printing alike. The record filters (ids, room, time) are
+// tested before the message is decoded.
 #pragma once
 
 #include <cstdint>
@@ -18,23 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "search/found_record.h"
-#include "search/scan_loop.h"
+#include "search/sink/found_record.h"
+#include "search/sink/scan_progress.h"
+#include "search/simd/scan_loop.h"
 #include "settings/settings.h"
-
-// Told how a search advances, to show it to a waiting user.
-class ScanProgress {
- public:
-  // A month log is opened, and its size taken: what it grows by is not read.
-  virtual void log_started(const std::string& file_name) = 0;
-  // bytes more of it were read; matches so far in all months.
-  virtual void advanced(std::uint64_t bytes, std::uint64_t matches) = 0;
-  // Something is about to be written (a result or a message).
-  virtual void before_output() = 0;
-
- protected:
-  ~ScanProgress() = default;
-};
 
 // What a search did with one month log of its range, for the record of it.
 struct LogAudit {
@@ -72,8 +52,9 @@ struct ScanTask {
 };
 
 // Searches the months from task.settings.start to task.settings.end. A
-// missing month is passed over silently (the writer is told of it). The walk stops early when the results
-// can no longer be written; false then (the caller reports that).
+// missing month is passed over: nothing is said of it, and the writer's
+// month_done is told it is not there. The walk stops early when the results
+// can no longer be written; false then.
 bool scan_event_logs(const ScanTask& task);
 
 // The bytes of the month logs from start to end that are regular files.

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "search/base64.h"
-#include "search/find_bytes.h"
+#include "search/simd/find_bytes.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "search/record_finder.h"
 
-#include "search/record_finder_loop.h"
+#include "search/simd/record_finder_loop.h"
 #include "search/simd/byte_searches.h"
 
 namespace {
