@@ -16,13 +16,14 @@
 #include "search/case_needles.h"
 #include "search/chunk_needles.h"
 #include "search/decoder.h"
-#include "search/simd/find_bytes.h"
+#include "search/file_source.h"
 #include "search/line_reader.h"
 #include "search/record_fields.h"
 #include "search/record_matcher.h"
 #include "search/month_log.h"
 #include "search/prefilter.h"
 #include "search/record_finder.h"
+#include "search/simd/find_bytes.h"
 #include "search/whole_id.h"
 
 namespace {
@@ -260,17 +261,22 @@ struct Scanner final : RecordSink {
     output.cannot_read(path, reason);
   }
 
-  // False when the output has failed.
-  // exists tells whether the log was there.
-  bool scan_log(const std::string& path, bool* exists = nullptr) {
-    PlatformFile file{};
-    std::string reason;
+  // Makes ready for the month log at path.
+  void begin_log(const std::string& path) {
     matches = 0;
     month_records = 0;
     cannot_read.clear();
     file_name = path.substr(path.find_last_of('/') + 1);
+  }
+
+  // False when the output has failed.
+  // exists tells whether the log was there.
+  bool scan_log(const std::string& path, bool* exists = nullptr) {
+    FileSource file;
+    std::string reason;
+    begin_log(path);
     if (exists) *exists = true;
-    switch (platform_open_for_reading(path, file, reason)) {
+    switch (file.open(path, reason)) {
       case OpenStatus::missing:
         if (exists) *exists = false;
         return true;
@@ -280,9 +286,15 @@ struct Scanner final : RecordSink {
       case OpenStatus::opened:
         break;
     }
+    return scan_source(file, path);
+  }
+
+  // Searches the lines of source, the log at path. False when the output has
+  // failed.
+  bool scan_source(ByteSource& source, const std::string& path) {
     bool output_ok = true;
     try {
-      reader.start(file, &may_be_record);
+      reader.start(source, &may_be_record);
       if (output.progress) output.progress->log_started(file_name);
       Chunk chunk;
       while (output_ok && reader.next_chunk(chunk)) {
@@ -295,7 +307,6 @@ struct Scanner final : RecordSink {
       // stand, and the next month is searched.
       tell_cannot_read(path, kLineTooLong);
     }
-    platform_close(file);
     return output_ok;
   }
 };
@@ -303,6 +314,12 @@ struct Scanner final : RecordSink {
 }  // namespace
 
 bool scan_one_log(const ScanTask& task, const std::string& path) { return Scanner(task).scan_log(path); }
+
+bool scan_one_source(const ScanTask& task, ByteSource& source, const std::string& path) {
+  Scanner scanner(task);
+  scanner.begin_log(path);
+  return scanner.scan_source(source, path);
+}
 
 std::uint64_t log_bytes(const std::string& directory, const Month& start, const Month& end) {
   std::uint64_t total = 0;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "search/byte_source.h"
 #include "search/sink/found_record.h"
 #include "search/sink/scan_progress.h"
 #include "search/simd/scan_loop.h"
@@ -63,3 +64,6 @@ std::uint64_t log_bytes(const std::string& directory, const Month& start, const 
 // Searches one log file; task.directory is not used. False when the results
 // can no longer be written.
 bool scan_one_log(const ScanTask& task, const std::string& path);
+
+// The same for a log read from source, named path in what is reported.
+bool scan_one_source(const ScanTask& task, ByteSource& source, const std::string& path);
