@@ -11,11 +11,11 @@
 #include <string>
 
 #include "output/result_writer.h"
+#include "reference/reference_search.h"
 #include "search/memory_source.h"
 #include "search/month_scan.h"
 #include "search/record_finder.h"
 #include "settings/settings.h"
-#include "reference/reference_search.h"
 
 namespace {
 

@@ -13,16 +13,16 @@
 
 #include "platform/platform.h"
 #include "platform/sha256.h"
-#include "search/case_needles.h"
 #include "search/chunk_needles.h"
 #include "search/decoder.h"
 #include "search/file_source.h"
 #include "search/line_reader.h"
-#include "search/record_fields.h"
-#include "search/record_matcher.h"
 #include "search/month_log.h"
 #include "search/prefilter.h"
+#include "search/query.h"
+#include "search/record_fields.h"
 #include "search/record_finder.h"
+#include "search/record_matcher.h"
 #include "search/simd/find_bytes.h"
 #include "search/whole_id.h"
 
@@ -77,10 +77,10 @@ struct Scanner final : RecordSink {
   // finder hands over every one, and the id is tested here.
   const bool visit_every_record;
   const RecordMatcher matcher{settings};
-  const NeedleStrings prefilter_strings_ = prefilter_strings(settings);
-  Base64Prefilter prefilter{prefilter_strings_};
-  const std::string id_needle = settings.search_id.empty() ? std::string() : whole_id_needle(settings.search_id);
-  const ChunkNeedles chunk_needles{prefilter_strings_, id_needle};
+  const std::unique_ptr<const Query> query = compile_query(settings);
+  Base64Prefilter prefilter{query->needles()};
+  const std::string& id_needle = query->needles().id;
+  const ChunkNeedles chunk_needles{query->needles()};
   const RecordFilter filter;
   const FindRecords find_records;
   std::vector<char> message = std::vector<char>(20000);
@@ -168,7 +168,7 @@ struct Scanner final : RecordSink {
       if (!matcher.fields_match(fields)) return false;
     }
     length = decode(r.coded, r.text + r.length);
-    return matcher.message_matches(std::string_view(message.data(), length));
+    return query->matches(std::string_view(message.data(), length));
   }
 
   void count_match() {

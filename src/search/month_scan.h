@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "search/byte_source.h"
+#include "search/simd/scan_loop.h"
 #include "search/sink/found_record.h"
 #include "search/sink/scan_progress.h"
-#include "search/simd/scan_loop.h"
 #include "settings/settings.h"
 
 // What a search did with one month log of its range, for the record of it.

@@ -15,7 +15,7 @@ struct FoundRecord {
   std::string_view message;  // decoded, up to its first NUL
   // coded and fields are given only to a writer that needs them
   // (ResultWriter::needs_fields); empty otherwise.
-  std::string_view coded;    // the message's base64 text as found, "=" padding included
+  std::string_view coded;  // the message's base64 text as found, "=" padding included
   const RecordFields& fields;
   std::string_view file_name;  // the month log's name
   // False for a record printed as the context of a match.
