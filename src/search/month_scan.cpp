@@ -186,7 +186,7 @@ struct Scanner final : RecordSink {
     }
     FoundRecord found{head, std::string_view(message.data(), length), coded_run, fields, file};
     found.match = is_a_match;
-    if (output.progress) output.progress->before_output();
+    before_output();
     writer->record(found);
     return !std::ferror(out);
   }
@@ -255,9 +255,14 @@ struct Scanner final : RecordSink {
     }
   }
 
+  // Before anything is written: the progress line is erased first.
+  void before_output() {
+    if (output.progress) output.progress->before_output();
+  }
+
   void tell_cannot_read(const std::string& path, const std::string& reason) {
     cannot_read = reason;
-    if (output.progress) output.progress->before_output();
+    before_output();
     output.cannot_read(path, reason);
   }
 
@@ -333,10 +338,13 @@ std::uint64_t log_bytes(const std::string& directory, const Month& start, const 
 
 bool scan_event_logs(const ScanTask& task) {
   Scanner scanner(task);
+  scanner.before_output();
   scanner.writer->start();
   const bool walked = for_each_month(task.settings.start, task.settings.end, [&](int year, int month) {
     bool exists = false;
     const bool written = scanner.scan_log(month_log_path(task.directory, year, month), &exists);
+    // The count form writes its month lines here.
+    scanner.before_output();
     scanner.writer->month_done({year, month}, exists, scanner.matches);
     if (task.output.audit != nullptr) {
       LogAudit entry;
@@ -354,6 +362,7 @@ bool scan_event_logs(const ScanTask& task) {
     return written && !std::ferror(task.output.results);
   });
   if (!walked) return false;
+  scanner.before_output();
   scanner.writer->finish();
   return !std::ferror(task.output.results);
 }
