@@ -16,6 +16,7 @@ namespace {
 std::vector<std::string>* g_calls = nullptr;
 
 void cannot_read(const std::string&, const std::string&) { g_calls->push_back("cannot_read"); }
+void context_cut() { g_calls->push_back("context_cut"); }
 
 // Records the order of the calls that matter here, the progress line's and
 // the writer's, in one list.
@@ -76,6 +77,44 @@ TEST(ScanOutputOrder, TheProgressLineIsToldBeforeEveryWrite) {
       "month_done 3 0",
       "before_output",
       "finish",
+  };
+  EXPECT_EQ(calls, expected);
+  g_calls = nullptr;
+}
+
+// A context cut for the budget is told once a run, after the progress line.
+TEST(ScanOutputOrder, AContextCutIsToldOnce) {
+  Fixture f;
+  const std::string head = "2007-01-08 09:02:13 im_log,from id,1,to id,2,conf id,7,[Weekly sync],msg=";
+  std::string log;
+  for (int k = 0; k < 5; ++k) log += head + base64("miss " + std::to_string(k)) + "\n";
+  log += head + base64("hit") + "\n";
+  f.write("mcu_event_log_2007_01.txt", log);
+  f.write("mcu_event_log_2007_02.txt", log);
+  std::vector<std::string> calls;
+  g_calls = &calls;
+  Progress progress(calls);
+  Writer writer(calls);
+  SearchSettings settings;
+  settings.search_strings[0] = "hit";
+  settings.context = 3;
+  settings.start = {2007, 1};
+  settings.end = {2007, 2};
+  std::FILE* results = std::tmpfile();
+  ASSERT_NE(results, nullptr);
+  ScanTask task{f.dir().string(), settings, {results, &writer, &cannot_read}};
+  task.output.progress = &progress;
+  task.output.context_cut = &context_cut;
+  task.output.context_budget = 1;  // every record kept is past it
+  EXPECT_TRUE(scan_event_logs(task));
+  std::fclose(results);
+  // The first month's match has the second month's first three records after
+  // it; nothing is kept before a match.
+  const std::vector<std::string> expected = {
+      "before_output", "start",         "before_output",  "context_cut",   "before_output",
+      "record hit",    "before_output", "month_done 1 1", "before_output", "record miss 0",
+      "before_output", "record miss 1", "before_output",  "record miss 2", "before_output",
+      "record hit",    "before_output", "month_done 2 1", "before_output", "finish",
   };
   EXPECT_EQ(calls, expected);
   g_calls = nullptr;

@@ -41,10 +41,15 @@ const char kTooManySearches[] = "too many search strings: %s is given more than 
 const char kNoSuchFile[] = "no such file";
 const char kNoSuchFolder[] = "no such folder";
 const char kManifestOk[] = "ok";
+const char kContextCut[] =
+    "context cut: more than 256 MiB of records kept for --context; the earliest records of the quietest conferences "
+    "were left out\n";
 
 void report_cannot_read(const std::string& path, const std::string& reason) {
   report(kCannotRead, path.c_str(), reason.c_str());
 }
+
+void report_context_cut() { report(kContextCut); }
 
 // False after telling the user what is wrong with the command line.
 bool check_command_line(const CommandLine& line) {
@@ -284,6 +289,7 @@ int run_search(int argc, char** argv, const std::string& directory) {
   const std::unique_ptr<ResultWriter> writer =
       make_result_writer(settings.format, stream, settings.search.context_given);
   ScanTask task{folder, settings.search, {results.file(), writer.get(), &report_cannot_read}};
+  task.output.context_cut = &report_context_cut;
   // Shown to a person waiting at a terminal, and only there.
   std::unique_ptr<ProgressLine> progress;
   if (settings.progress && platform_stderr_is_terminal()) {

@@ -3,17 +3,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <iterator>
 #include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/platform.h"
 #include "platform/sha256.h"
 #include "search/chunk_needles.h"
+#include "search/context_window.h"
 #include "search/decoder.h"
 #include "search/file_source.h"
 #include "search/line_reader.h"
@@ -29,11 +28,6 @@
 namespace {
 
 const char kLineTooLong[] = "not enough memory for a line this long";
-
-// How often, in records, conversations are looked over, and how many records
-// a conference may be quiet before what is kept for it is dropped.
-constexpr std::uint64_t kSweepEvery = 1 << 16;
-constexpr std::uint64_t kContextWindow = 1 << 20;
 
 // The base64 text of a message as it stands in the line: what the decoder
 // decodes, then any "=" padding. The line's end is no alphabet character.
@@ -86,42 +80,14 @@ struct Scanner final : RecordSink {
   std::vector<char> message = std::vector<char>(20000);
   LineReader reader;
   std::uint64_t matches = 0;  // in the current month
-  std::uint64_t records = 0;  // record lines handed over, in all months
   std::uint64_t month_records = 0;
   std::unique_ptr<Hasher> hasher;  // when auditing
   std::string cannot_read;         // the current month's reason, when auditing
   std::uint64_t all_matches = 0;
   std::string file_name;      // of the current month
 
-  // A record kept as the possible context of a later match.
-  struct KeptRecord {
-    std::string line;   // its text
-    std::size_t coded;  // where its coded message starts in line
-    std::string file;   // the month log it is from
-  };
-  // What is known of a conference's conversation.
-  struct Conversation {
-    // Its last records not printed, at most context, oldest at first: a ring
-    // whose strings keep their memory, so keeping a record allocates nothing
-    // once the ring is full.
-    std::vector<KeptRecord> ring;
-    std::size_t first = 0;
-    std::size_t kept = 0;
-    int after = 0;                // records still to print after a match
-    std::uint64_t last_seen = 0;  // the count of records at its last one
-
-    KeptRecord& slot_for_next(std::size_t capacity) {
-      if (ring.size() < capacity && kept == ring.size()) {
-        ++kept;
-        return ring.emplace_back();
-      }
-      if (kept < capacity) return ring[(first + kept++) % ring.size()];
-      KeptRecord& oldest = ring[first];
-      first = (first + 1) % ring.size();
-      return oldest;
-    }
-  };
-  std::unordered_map<std::string, Conversation> conversations;
+  ContextWindow window;
+  bool cut_told = false;  // the caller was told that the context was cut
 
   explicit Scanner(const ScanTask& task)
       : settings(task.settings),
@@ -131,8 +97,9 @@ struct Scanner final : RecordSink {
         visit_every_record(task.settings.context > 0 || task.output.audit != nullptr),
         filter{&prefilter, visit_every_record ? "" : id_needle.c_str(), visit_every_record ? 0 : id_needle.size(),
                !visit_every_record && searches_first(task.loop, task.path) && chunk_needles.usable() ? &chunk_needles
-                                                                                                       : nullptr},
-        find_records(record_finder(task.loop)) {
+                                                                                                     : nullptr},
+        find_records(record_finder(task.loop)),
+        window(static_cast<std::size_t>(task.settings.context), task.output.context_budget) {
     if (find_records == nullptr) throw std::invalid_argument("this build or processor has no such scan loop");
     if (task.output.audit != nullptr) {
       hasher = std::make_unique<Hasher>();
@@ -194,7 +161,6 @@ struct Scanner final : RecordSink {
   // Prints the record when it matches, and with context its conference's
   // records around it. False when the output has failed.
   bool take(const RecordLine& r) override {
-    ++records;
     ++month_records;
     const std::string_view head(r.text, static_cast<std::size_t>(r.coded - r.text));
     RecordFields fields;
@@ -204,7 +170,7 @@ struct Scanner final : RecordSink {
       count_match();
       return emit(head, r.coded, r.text + r.length, length, fields, false, file_name, true);
     }
-    if (records % kSweepEvery == 0) forget_quiet_conversations();
+    window.count_record();
     fields = read_record_fields(head);
     const bool found = is_match(r, head, fields, true, length);
     if (found) count_match();
@@ -212,47 +178,36 @@ struct Scanner final : RecordSink {
     if (!fields.conf_id.present) {
       return !found || emit(head, r.coded, r.text + r.length, length, fields, true, file_name, true);
     }
-    Conversation& talk = conversations[std::string(fields.conf_id.text)];
-    talk.last_seen = records;
+    const std::string_view conf = fields.conf_id.text;
     if (found) {
       // The records kept before it first; they use the message's buffer, so
       // the match is decoded again after them.
-      const bool kept_any = talk.kept != 0;
-      for (std::size_t k = 0; k < talk.kept; ++k) {
-        const KeptRecord& kept = talk.ring[(talk.first + k) % talk.ring.size()];
+      bool kept_any = false;
+      const bool printed = window.match(conf, [&](const KeptRecord& kept) {
+        kept_any = true;
         const std::string_view kept_head(kept.line.data(), kept.coded);
         const char* kept_coded = kept.line.data() + kept.coded;
         const char* kept_end = kept.line.data() + kept.line.size();
         RecordFields kept_fields;
-        if (!emit(kept_head, kept_coded, kept_end, decode(kept_coded, kept_end), kept_fields, false, kept.file,
-                  false)) {
-          return false;
-        }
-      }
-      talk.first = talk.kept = 0;
+        return emit(kept_head, kept_coded, kept_end, decode(kept_coded, kept_end), kept_fields, false, kept.file,
+                    false);
+      });
+      if (!printed) return false;
       if (kept_any) length = decode(r.coded, r.text + r.length);
-      talk.after = settings.context;
       return emit(head, r.coded, r.text + r.length, length, fields, true, file_name, true);
     }
-    if (talk.after > 0) {
-      --talk.after;
+    if (window.take(conf, std::string_view(r.text, r.length), head.size(), file_name)) {
       return emit(head, r.coded, r.text + r.length, decode(r.coded, r.text + r.length), fields, true, file_name,
                   false);
     }
-    KeptRecord& slot = talk.slot_for_next(static_cast<std::size_t>(settings.context));
-    slot.line.assign(r.text, r.length);
-    slot.coded = head.size();
-    slot.file.assign(file_name);
-    return true;
-  }
-
-  // Drops what is kept for conferences with no record in the last
-  // kContextWindow records: memory is bounded by context records for each
-  // conference seen in that window.
-  void forget_quiet_conversations() {
-    for (auto it = conversations.begin(); it != conversations.end();) {
-      it = records - it->second.last_seen > kContextWindow ? conversations.erase(it) : std::next(it);
+    if (window.cut() && !cut_told) {
+      cut_told = true;
+      if (output.context_cut != nullptr) {
+        before_output();
+        output.context_cut();
+      }
     }
+    return true;
   }
 
   // Before anything is written: the progress line is erased first.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "search/byte_source.h"
+#include "search/context_window.h"
 #include "search/simd/scan_loop.h"
 #include "search/sink/found_record.h"
 #include "search/sink/scan_progress.h"
@@ -38,6 +39,10 @@ struct ScanOutput {
   // When given, one entry is added for each month searched, in order; the
   // search then hashes what it reads and counts every record line.
   std::vector<LogAudit>* audit = nullptr;
+  // Called once in a run, when records kept for --context were left out to
+  // keep their memory within context_budget (context_window.h).
+  void (*context_cut)() = nullptr;
+  std::uint64_t context_budget = ContextWindow::kDefaultBudget;
 };
 
 // One search: the folder of the logs, what to look for, and where to put it.
