@@ -19,6 +19,7 @@
 #include "search/month_log.h"
 #include "search/prefilter.h"
 #include "search/query.h"
+#include "search/record.h"
 #include "search/record_fields.h"
 #include "search/record_finder.h"
 #include "search/record_matcher.h"
@@ -28,14 +29,6 @@
 namespace {
 
 const char kLineTooLong[] = "not enough memory for a line this long";
-
-// The base64 text of a message as it stands in the line: what the decoder
-// decodes, then any "=" padding. The line's end is no alphabet character.
-std::string_view coded_text(const char* coded, const char* end) {
-  const char* p = coded + base64_run_length(coded);
-  while (p != end && *p == '=') ++p;
-  return {coded, static_cast<std::size_t>(p - coded)};
-}
 
 // Calls visit(year, month) for each month from start to end, in order, while
 // it returns true; false when it stopped the walk.
@@ -77,7 +70,8 @@ struct Scanner final : RecordSink {
   const ChunkNeedles chunk_needles{query->needles()};
   const RecordFilter filter;
   const FindRecords find_records;
-  std::vector<char> message = std::vector<char>(20000);
+  std::vector<char> message = std::vector<char>(20000);       // the current record's
+  std::vector<char> kept_message = std::vector<char>(20000);  // a kept record's
   LineReader reader;
   std::uint64_t matches = 0;  // in the current month
   std::uint64_t month_records = 0;
@@ -107,35 +101,17 @@ struct Scanner final : RecordSink {
     }
   }
 
-  // Decodes the message of a record whose coded text starts at coded and
-  // ends at end into message; its length, up to its first NUL.
-  std::size_t decode(const char* coded, const char* end) {
-    const std::size_t coded_length = static_cast<std::size_t>(end - coded);
-    if (message.size() < coded_length / 4 * 3 + 4) message.resize(coded_length / 4 * 3 + 4);
-    int decoded = 0;
-    decode_message(coded, message.data(), &decoded);
-    // The message ends at its first NUL, for matching and printing alike.
-    const void* nul = std::memchr(message.data(), '\0', static_cast<std::size_t>(decoded));
-    return nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - message.data())
-               : static_cast<std::size_t>(decoded);
-  }
-
-  // Whether the record is one to print; its message is then in message, of
-  // the length given. fields are read when the filters need them.
-  bool is_match(const RecordLine& r, std::string_view head, RecordFields& fields, bool fields_read,
-                std::size_t& length) {
+  // Whether the record is one to print. Its fields are read when the filters
+  // need them, and its message is decoded when they pass.
+  bool is_match(const RecordLine& r, Record& record) {
     if (!r.message_may_match) return false;
     // With every record visited, the finder has not looked for the id.
     if (visit_every_record && !id_needle.empty() &&
         !has_whole_id(r.text, r.length, id_needle.c_str(), id_needle.size(), &find_bytes)) {
       return false;
     }
-    if (settings.filters_records()) {
-      if (!fields_read) fields = read_record_fields(head);
-      if (!matcher.fields_match(fields)) return false;
-    }
-    length = decode(r.coded, r.text + r.length);
-    return query->matches(std::string_view(message.data(), length));
+    if (settings.filters_records() && !matcher.fields_match(record.fields())) return false;
+    return query->matches(record.message());
   }
 
   void count_match() {
@@ -144,14 +120,11 @@ struct Scanner final : RecordSink {
   }
 
   // Hands a record to the writer. False when the output has failed.
-  bool emit(std::string_view head, const char* coded, const char* end, std::size_t length, RecordFields& fields,
-            bool fields_read, std::string_view file, bool is_a_match) {
-    std::string_view coded_run;
-    if (writer_needs_fields) {
-      if (!fields_read) fields = read_record_fields(head);
-      coded_run = coded_text(coded, end);
-    }
-    FoundRecord found{head, std::string_view(message.data(), length), coded_run, fields, file};
+  bool emit(Record& record, bool is_a_match) {
+    static const RecordFields kNoFields;
+    const bool full = writer_needs_fields;
+    FoundRecord found{record.head(), record.message(), full ? record.coded_text() : std::string_view(),
+                      full ? record.fields() : kNoFields, record.file()};
     found.match = is_a_match;
     before_output();
     writer->record(found);
@@ -162,44 +135,27 @@ struct Scanner final : RecordSink {
   // records around it. False when the output has failed.
   bool take(const RecordLine& r) override {
     ++month_records;
-    const std::string_view head(r.text, static_cast<std::size_t>(r.coded - r.text));
-    RecordFields fields;
-    std::size_t length = 0;
+    Record record(r.text, r.length, r.coded, file_name, message);
     if (settings.context == 0) {
-      if (!is_match(r, head, fields, false, length)) return true;
+      if (!is_match(r, record)) return true;
       count_match();
-      return emit(head, r.coded, r.text + r.length, length, fields, false, file_name, true);
+      return emit(record, true);
     }
     window.count_record();
-    fields = read_record_fields(head);
-    const bool found = is_match(r, head, fields, true, length);
+    const bool found = is_match(r, record);
     if (found) count_match();
     // A record of no conference is in no conversation.
-    if (!fields.conf_id.present) {
-      return !found || emit(head, r.coded, r.text + r.length, length, fields, true, file_name, true);
-    }
-    const std::string_view conf = fields.conf_id.text;
+    const RecordField& conf = record.fields().conf_id;
+    if (!conf.present) return !found || emit(record, true);
     if (found) {
-      // The records kept before it first; they use the message's buffer, so
-      // the match is decoded again after them.
-      bool kept_any = false;
-      const bool printed = window.match(conf, [&](const KeptRecord& kept) {
-        kept_any = true;
-        const std::string_view kept_head(kept.line.data(), kept.coded);
-        const char* kept_coded = kept.line.data() + kept.coded;
-        const char* kept_end = kept.line.data() + kept.line.size();
-        RecordFields kept_fields;
-        return emit(kept_head, kept_coded, kept_end, decode(kept_coded, kept_end), kept_fields, false, kept.file,
-                    false);
+      // The records kept before it first, decoded in a buffer of their own.
+      const bool printed = window.match(conf.text, [&](const KeptRecord& kept) {
+        Record before(kept.line.data(), kept.line.size(), kept.line.data() + kept.coded, kept.file, kept_message);
+        return emit(before, false);
       });
-      if (!printed) return false;
-      if (kept_any) length = decode(r.coded, r.text + r.length);
-      return emit(head, r.coded, r.text + r.length, length, fields, true, file_name, true);
+      return printed && emit(record, true);
     }
-    if (window.take(conf, std::string_view(r.text, r.length), head.size(), file_name)) {
-      return emit(head, r.coded, r.text + r.length, decode(r.coded, r.text + r.length), fields, true, file_name,
-                  false);
-    }
+    if (window.take(conf.text, record.line(), record.head().size(), file_name)) return emit(record, false);
     if (window.cut() && !cut_told) {
       cut_told = true;
       if (output.context_cut != nullptr) {
