@@ -57,7 +57,7 @@ TEST(Audit, EachLogAsItWasSearched) {
   std::FILE* results = std::tmpfile();
   ASSERT_NE(results, nullptr);
   const std::unique_ptr<ResultWriter> writer = make_result_writer(OutputFormat::text, {results});
-  std::vector<LogAudit> audit;
+  std::vector<LogResult> audit;
   Appender appender;
   appender.folder = folder;
   appender.more = grown;

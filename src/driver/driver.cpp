@@ -40,7 +40,6 @@ const char kUnexpectedValue[] = "option %s takes no value\n";
 const char kTooManySearches[] = "too many search strings: %s is given more than %d times\n";
 const char kNoSuchFile[] = "no such file";
 const char kNoSuchFolder[] = "no such folder";
-const char kManifestOk[] = "ok";
 const char kContextCut[] =
     "context cut: more than 256 MiB of records kept for --context; the earliest records of the quietest conferences "
     "were left out\n";
@@ -296,7 +295,7 @@ int run_search(int argc, char** argv, const std::string& directory) {
     progress = std::make_unique<ProgressLine>(stderr, log_bytes(folder, settings.search.start, settings.search.end));
     task.output.progress = progress.get();
   }
-  std::vector<LogAudit> audit;
+  std::vector<LogResult> audit;
   Manifest manifest;
   if (!line.manifest.empty()) {
     task.output.audit = &audit;
@@ -313,15 +312,7 @@ int run_search(int argc, char** argv, const std::string& directory) {
   manifest.tool = version_line();
   manifest.tool.pop_back();  // its newline
   manifest.settings = manifest_settings(settings, settings_path, folder, line);
-  for (const LogAudit& log : audit) {
-    if (!log.exists) {
-      manifest.missing.push_back(log.name);
-      continue;
-    }
-    manifest.files.push_back({log.name, log.bytes, log.sha256, log.records, log.matches,
-                              log.cannot_read.empty() ? kManifestOk : log.cannot_read});
-    manifest.matches += log.matches;
-  }
+  manifest.logs = audit;
   manifest.exit_status = status;
   Results file;
   if (!file.open(line.manifest)) return 1;

@@ -17,6 +17,7 @@
 #include "search/file_source.h"
 #include "search/line_reader.h"
 #include "search/month_log.h"
+#include "search/month_walk.h"
 #include "search/prefilter.h"
 #include "search/query.h"
 #include "search/record.h"
@@ -29,20 +30,6 @@
 namespace {
 
 const char kLineTooLong[] = "not enough memory for a line this long";
-
-// Calls visit(year, month) for each month from start to end, in order, while
-// it returns true; false when it stopped the walk.
-template <class Visit>
-bool for_each_month(const Month& start, const Month& end, Visit visit) {
-  for (int year = start.year; year <= end.year; ++year) {
-    const int first = year == start.year ? start.month : 1;
-    const int last = year == end.year ? end.month : 12;
-    for (int month = first; month <= last; ++month) {
-      if (!visit(year, month)) return false;
-    }
-  }
-  return true;
-}
 
 // Hashes and counts the bytes searched.
 struct Hasher final : ByteObserver {
@@ -73,12 +60,10 @@ struct Scanner final : RecordSink {
   std::vector<char> message = std::vector<char>(20000);       // the current record's
   std::vector<char> kept_message = std::vector<char>(20000);  // a kept record's
   LineReader reader;
-  std::uint64_t matches = 0;  // in the current month
-  std::uint64_t month_records = 0;
-  std::unique_ptr<Hasher> hasher;  // when auditing
-  std::string cannot_read;         // the current month's reason, when auditing
+  const bool hashing;
+  std::unique_ptr<Hasher> hasher;  // of the current month, when hashing
+  LogResult log;                   // of the current month
   std::uint64_t all_matches = 0;
-  std::string file_name;      // of the current month
 
   ContextWindow window;
   bool cut_told = false;  // the caller was told that the context was cut
@@ -93,12 +78,9 @@ struct Scanner final : RecordSink {
                !visit_every_record && searches_first(task.loop, task.path) && chunk_needles.usable() ? &chunk_needles
                                                                                                      : nullptr},
         find_records(record_finder(task.loop)),
+        hashing(task.output.audit != nullptr),
         window(static_cast<std::size_t>(task.settings.context), task.output.context_budget) {
     if (find_records == nullptr) throw std::invalid_argument("this build or processor has no such scan loop");
-    if (task.output.audit != nullptr) {
-      hasher = std::make_unique<Hasher>();
-      reader.observe(hasher.get());
-    }
   }
 
   // Whether the record is one to print. Its fields are read when the filters
@@ -115,7 +97,7 @@ struct Scanner final : RecordSink {
   }
 
   void count_match() {
-    ++matches;
+    ++log.matches;
     ++all_matches;
   }
 
@@ -134,8 +116,8 @@ struct Scanner final : RecordSink {
   // Prints the record when it matches, and with context its conference's
   // records around it. False when the output has failed.
   bool take(const RecordLine& r) override {
-    ++month_records;
-    Record record(r.text, r.length, r.coded, file_name, message);
+    ++log.records;
+    Record record(r.text, r.length, r.coded, log.name, message);
     if (settings.context == 0) {
       if (!is_match(r, record)) return true;
       count_match();
@@ -155,7 +137,7 @@ struct Scanner final : RecordSink {
       });
       return printed && emit(record, true);
     }
-    if (window.take(conf.text, record.line(), record.head().size(), file_name)) return emit(record, false);
+    if (window.take(conf.text, record.line(), record.head().size(), log.name)) return emit(record, false);
     if (window.cut() && !cut_told) {
       cut_told = true;
       if (output.context_cut != nullptr) {
@@ -172,29 +154,40 @@ struct Scanner final : RecordSink {
   }
 
   void tell_cannot_read(const std::string& path, const std::string& reason) {
-    cannot_read = reason;
+    log.cannot_read = reason;
     before_output();
     output.cannot_read(path, reason);
   }
 
   // Makes ready for the month log at path.
   void begin_log(const std::string& path) {
-    matches = 0;
-    month_records = 0;
-    cannot_read.clear();
-    file_name = path.substr(path.find_last_of('/') + 1);
+    log = LogResult{};
+    log.name = path.substr(path.find_last_of('/') + 1);
+    log.exists = true;
+    if (hashing) {
+      hasher = std::make_unique<Hasher>();
+      reader.observe(hasher.get());
+    }
   }
 
-  // False when the output has failed.
-  // exists tells whether the log was there.
-  bool scan_log(const std::string& path, bool* exists = nullptr) {
+  // The current month's value, complete.
+  const LogResult& end_log() {
+    if (hasher) {
+      log.bytes = hasher->bytes;
+      log.sha256 = hasher->hash.hex_digest();
+    }
+    return log;
+  }
+
+  // Searches the log at path; end_log() then tells what was found. False when
+  // the output has failed.
+  bool scan_log(const std::string& path) {
     FileSource file;
     std::string reason;
     begin_log(path);
-    if (exists) *exists = true;
     switch (file.open(path, reason)) {
       case OpenStatus::missing:
-        if (exists) *exists = false;
+        log.exists = false;
         return true;
       case OpenStatus::failed:
         tell_cannot_read(path, reason);
@@ -211,7 +204,7 @@ struct Scanner final : RecordSink {
     bool output_ok = true;
     try {
       reader.start(source, &may_be_record);
-      if (output.progress) output.progress->log_started(file_name);
+      if (output.progress) output.progress->log_started(log.name);
       Chunk chunk;
       while (output_ok && reader.next_chunk(chunk)) {
         output_ok = find_records(chunk, filter, *this);
@@ -252,23 +245,12 @@ bool scan_event_logs(const ScanTask& task) {
   scanner.before_output();
   scanner.writer->start();
   const bool walked = for_each_month(task.settings.start, task.settings.end, [&](int year, int month) {
-    bool exists = false;
-    const bool written = scanner.scan_log(month_log_path(task.directory, year, month), &exists);
+    const bool written = scanner.scan_log(month_log_path(task.directory, year, month));
+    const LogResult& log = scanner.end_log();
     // The count form writes its month lines here.
     scanner.before_output();
-    scanner.writer->month_done({year, month}, exists, scanner.matches);
-    if (task.output.audit != nullptr) {
-      LogAudit entry;
-      entry.name = scanner.file_name;
-      entry.exists = exists;
-      entry.bytes = scanner.hasher->bytes;
-      entry.sha256 = scanner.hasher->hash.hex_digest();
-      entry.records = scanner.month_records;
-      entry.matches = scanner.matches;
-      entry.cannot_read = scanner.cannot_read;
-      scanner.hasher->bytes = 0;
-      task.output.audit->push_back(entry);
-    }
+    scanner.writer->month_done({year, month}, log.exists, log.matches);
+    if (task.output.audit != nullptr) task.output.audit->push_back(log);
     // A message flushes the results first, which can fail there too.
     return written && !std::ferror(task.output.results);
   });

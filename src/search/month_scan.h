@@ -13,21 +13,11 @@
 
 #include "search/byte_source.h"
 #include "search/context_window.h"
+#include "search/log_result.h"
 #include "search/simd/scan_loop.h"
 #include "search/sink/found_record.h"
 #include "search/sink/scan_progress.h"
 #include "settings/settings.h"
-
-// What a search did with one month log of its range, for the record of it.
-struct LogAudit {
-  std::string name;            // the log's file name
-  bool exists = false;         // false: there was no such file
-  std::uint64_t bytes = 0;     // the bytes searched (read up to the size at the open)
-  std::string sha256;          // of those bytes, hex
-  std::uint64_t records = 0;   // record lines
-  std::uint64_t matches = 0;
-  std::string cannot_read;     // why it could not be read (whole); empty when it was
-};
 
 // Where the results go, and where a month that cannot be read is told of.
 struct ScanOutput {
@@ -36,9 +26,9 @@ struct ScanOutput {
   // Called for a month log that exists but cannot be read, with the reason.
   void (*cannot_read)(const std::string& path, const std::string& reason);
   ScanProgress* progress = nullptr;  // nullptr: nobody is told
-  // When given, one entry is added for each month searched, in order; the
+  // When given, the value of each month searched is added, in order; the
   // search then hashes what it reads and counts every record line.
-  std::vector<LogAudit>* audit = nullptr;
+  std::vector<LogResult>* audit = nullptr;
   // Called once in a run, when records kept for --context were left out to
   // keep their memory within context_budget (context_window.h).
   void (*context_cut)() = nullptr;
