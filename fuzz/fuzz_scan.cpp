@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (slots == 2 && (pick & 0x8000)) reference.search[0] = "";  // an empty first slot
   reference.search_id = kIds[(pick >> 12) & 3];
 
-  ScanTask task{"", {}, {nullptr, nullptr, &cannot_read}};
+  ScanTask task{"", {}, {nullptr, &cannot_read}};
   task.settings.all_mode = reference.all_mode;
   for (std::size_t k = 0; k < reference.search.size(); ++k) task.settings.search_strings[k] = reference.search[k];
   task.settings.search_id = reference.search_id;
@@ -54,7 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t printed_size = 0;
     std::FILE* out = open_memstream(&printed, &printed_size);
     const std::unique_ptr<ResultWriter> writer = make_result_writer(OutputFormat::text, {out});
-    task.output.results = out;
     task.output.writer = writer.get();
     task.loop = loop;
     MemorySource log(file);

@@ -61,7 +61,7 @@ TEST(Audit, EachLogAsItWasSearched) {
   Appender appender;
   appender.folder = folder;
   appender.more = grown;
-  ScanTask task{folder.string(), settings, {results, writer.get(), &ignore}};
+  ScanTask task{folder.string(), settings, {writer.get(), &ignore}};
   task.output.audit = &audit;
   task.output.progress = &appender;
   EXPECT_TRUE(scan_event_logs(task));

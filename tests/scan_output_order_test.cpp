@@ -40,6 +40,7 @@ struct Writer final : ResultWriter {
                     std::to_string(matches));
   }
   void finish() override { calls.push_back("finish"); }
+  bool failed() const override { return false; }
 };
 
 TEST(ScanOutputOrder, TheProgressLineIsToldBeforeEveryWrite) {
@@ -54,12 +55,9 @@ TEST(ScanOutputOrder, TheProgressLineIsToldBeforeEveryWrite) {
   settings.search_strings[0] = "hit";
   settings.start = {2007, 1};
   settings.end = {2007, 3};
-  std::FILE* results = std::tmpfile();
-  ASSERT_NE(results, nullptr);
-  ScanTask task{f.dir().string(), settings, {results, &writer, &cannot_read}};
+  ScanTask task{f.dir().string(), settings, {&writer, &cannot_read}};
   task.output.progress = &progress;
   EXPECT_TRUE(scan_event_logs(task));
-  std::fclose(results);
   const std::vector<std::string> expected = {
       "before_output",
       "start",
@@ -100,14 +98,11 @@ TEST(ScanOutputOrder, AContextCutIsToldOnce) {
   settings.context = 3;
   settings.start = {2007, 1};
   settings.end = {2007, 2};
-  std::FILE* results = std::tmpfile();
-  ASSERT_NE(results, nullptr);
-  ScanTask task{f.dir().string(), settings, {results, &writer, &cannot_read}};
+  ScanTask task{f.dir().string(), settings, {&writer, &cannot_read}};
   task.output.progress = &progress;
   task.output.context_cut = &context_cut;
   task.output.context_budget = 1;  // every record kept is past it
   EXPECT_TRUE(scan_event_logs(task));
-  std::fclose(results);
   // The first month's match has the second month's first three records after
   // it; nothing is kept before a match.
   const std::vector<std::string> expected = {

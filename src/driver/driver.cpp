@@ -287,7 +287,7 @@ int run_search(int argc, char** argv, const std::string& directory) {
   }
   const std::unique_ptr<ResultWriter> writer =
       make_result_writer(settings.format, stream, settings.search.context_given);
-  ScanTask task{folder, settings.search, {results.file(), writer.get(), &report_cannot_read}};
+  ScanTask task{folder, settings.search, {writer.get(), &report_cannot_read}};
   task.output.context_cut = &report_context_cut;
   // Shown to a person waiting at a terminal, and only there.
   std::unique_ptr<ProgressLine> progress;

@@ -54,6 +54,7 @@ class TextWriter final : public ResultWriter {
   explicit TextWriter(const TextStream& stream) : stream_(stream) {}
 
   bool needs_fields() const override { return false; }
+  bool failed() const override { return std::ferror(stream_.file) != 0; }
 
   void record(const FoundRecord& r) override {
     if (!stream_.show_controls && !stream_.console) {
@@ -89,6 +90,8 @@ class CsvWriter final : public ResultWriter {
  public:
   CsvWriter(const TextStream& stream, bool mark_matches)
       : out_(stream.file), show_controls_(stream.show_controls), mark_matches_(mark_matches) {}
+
+  bool failed() const override { return std::ferror(out_) != 0; }
 
   void start() override {
     std::fputs(kCsvHeader, out_);
@@ -132,6 +135,8 @@ class JsonLinesWriter final : public ResultWriter {
  public:
   JsonLinesWriter(std::FILE* out, bool mark_matches) : out_(out), mark_matches_(mark_matches) {}
 
+  bool failed() const override { return std::ferror(out_) != 0; }
+
   void record(const FoundRecord& r) override {
     line_.clear();
     const Row fields[] = {{"{\"time\":", r.fields.time},
@@ -167,6 +172,8 @@ class JsonLinesWriter final : public ResultWriter {
 class CountWriter final : public ResultWriter {
  public:
   explicit CountWriter(std::FILE* out) : out_(out) {}
+
+  bool failed() const override { return std::ferror(out_) != 0; }
 
   void record(const FoundRecord&) override {}
 

@@ -44,7 +44,6 @@ struct Hasher final : ByteObserver {
 struct Scanner final : RecordSink {
   const SearchSettings& settings;
   const ScanOutput& output;
-  std::FILE* const out;
   ResultWriter* const writer;
   const bool writer_needs_fields = writer->needs_fields();
   // With context, every record is a possible neighbour of a match: the
@@ -71,7 +70,6 @@ struct Scanner final : RecordSink {
   explicit Scanner(const ScanTask& task)
       : settings(task.settings),
         output(task.output),
-        out(task.output.results),
         writer(task.output.writer),
         visit_every_record(task.settings.context > 0 || task.output.audit != nullptr),
         filter{&prefilter, visit_every_record ? "" : id_needle.c_str(), visit_every_record ? 0 : id_needle.size(),
@@ -110,7 +108,7 @@ struct Scanner final : RecordSink {
     found.match = is_a_match;
     before_output();
     writer->record(found);
-    return !std::ferror(out);
+    return !writer->failed();
   }
 
   // Prints the record when it matches, and with context its conference's
@@ -252,10 +250,10 @@ bool scan_event_logs(const ScanTask& task) {
     scanner.writer->month_done({year, month}, log.exists, log.matches);
     if (task.output.audit != nullptr) task.output.audit->push_back(log);
     // A message flushes the results first, which can fail there too.
-    return written && !std::ferror(task.output.results);
+    return written && !scanner.writer->failed();
   });
   if (!walked) return false;
   scanner.before_output();
   scanner.writer->finish();
-  return !std::ferror(task.output.results);
+  return !scanner.writer->failed();
 }

@@ -21,8 +21,7 @@
 
 // Where the results go, and where a month that cannot be read is told of.
 struct ScanOutput {
-  std::FILE* results;    // checked for a write error after each record
-  ResultWriter* writer;  // writes the results, to results, in some form
+  ResultWriter* writer;  // writes the results in some form; checked for a write error after each write
   // Called for a month log that exists but cannot be read, with the reason.
   void (*cannot_read)(const std::string& path, const std::string& reason);
   ScanProgress* progress = nullptr;  // nullptr: nobody is told

@@ -38,4 +38,7 @@ class ResultWriter {
   }
   // After the last month.
   virtual void finish() {}
+  // Whether the stream the writer writes to has failed: a write error, which
+  // stops the search.
+  virtual bool failed() const = 0;
 };
