@@ -1,8 +1,6 @@
 #include "search/month_scan.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -13,7 +11,6 @@
 #include "platform/sha256.h"
 #include "search/chunk_needles.h"
 #include "search/context_window.h"
-#include "search/decoder.h"
 #include "search/file_source.h"
 #include "search/line_reader.h"
 #include "search/month_log.h"
