@@ -8,6 +8,7 @@
 
 #include "platform/platform.h"
 #include "search/decoder.h"
+#include "search/file_source.h"
 #include "search/line_reader.h"
 
 namespace {
@@ -45,9 +46,9 @@ void ReadLines(benchmark::State& state) {
   std::size_t bytes = 0;
   LineReader reader;
   for (auto _ : state) {
-    PlatformFile file{};
+    FileSource file;
     std::string reason;
-    if (platform_open_for_reading(path, file, reason) != OpenStatus::opened) {
+    if (file.open(path, reason) != OpenStatus::opened) {
       state.SkipWithError("cannot open the line file");
       break;
     }
@@ -60,7 +61,6 @@ void ReadLines(benchmark::State& state) {
       while (take_line(chunk, line)) ++lines;
     }
     benchmark::DoNotOptimize(lines);
-    platform_close(file);
   }
   std::remove(path.c_str());
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes));

@@ -3,8 +3,6 @@
 // have (plain, SSE2, AVX2), each searching first and visiting every line: the
 // result lines of each must equal those of the plain reference search, so a
 // wrong result fails as a crash would.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,22 +11,19 @@
 #include <string>
 
 #include "output/result_writer.h"
+#include "reference/reference_search.h"
+#include "search/memory_source.h"
 #include "search/month_scan.h"
 #include "search/record_finder.h"
 #include "settings/settings.h"
-#include "reference/reference_search.h"
 
 namespace {
 
 const char* const kStrings[] = {"hit", "h", "hi", "zanzibar", "caf\xc3\xa9", "12", "a b", "=="};
 const char* const kIds[] = {"", "12", "7", "12-"};
 
-// The log is a plain file that the target itself wrote: it can always be read.
+// The log is bytes in memory: it can always be read.
 void cannot_read(const std::string&, const std::string&) { std::abort(); }
-
-std::string log_path() {
-  return "/dev/shm/logsift-fuzz-" + std::to_string(getpid()) + ".txt";
-}
 
 }  // namespace
 
@@ -44,16 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (slots == 2 && (pick & 0x8000)) reference.search[0] = "";  // an empty first slot
   reference.search_id = kIds[(pick >> 12) & 3];
 
-  ScanTask task{"", {}, {nullptr, nullptr, &cannot_read}};
+  ScanTask task{"", {}, {nullptr, &cannot_read}};
   task.settings.all_mode = reference.all_mode;
   for (std::size_t k = 0; k < reference.search.size(); ++k) task.settings.search_strings[k] = reference.search[k];
   task.settings.search_id = reference.search_id;
-
-  const std::string path = log_path();
-  std::FILE* log = std::fopen(path.c_str(), "wb");
-  if (!log) std::abort();
-  std::fwrite(file.data(), 1, file.size(), log);
-  std::fclose(log);
 
   const std::string expected = reference_search(file, reference);
   const ScanLoop loops[] = {ScanLoop::plain, ScanLoop::sse2, ScanLoop::avx2};
@@ -65,10 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t printed_size = 0;
     std::FILE* out = open_memstream(&printed, &printed_size);
     const std::unique_ptr<ResultWriter> writer = make_result_writer(OutputFormat::text, {out});
-    task.output.results = out;
     task.output.writer = writer.get();
     task.loop = loop;
-    if (!scan_one_log(task, path)) std::abort();
+    MemorySource log(file);
+    if (!scan_one_source(task, log, "mcu_event_log_2007_01.txt")) std::abort();
     std::fclose(out);
     const std::string got(printed, printed_size);
     std::free(printed);

@@ -57,11 +57,11 @@ TEST(Audit, EachLogAsItWasSearched) {
   std::FILE* results = std::tmpfile();
   ASSERT_NE(results, nullptr);
   const std::unique_ptr<ResultWriter> writer = make_result_writer(OutputFormat::text, {results});
-  std::vector<LogAudit> audit;
+  std::vector<LogResult> audit;
   Appender appender;
   appender.folder = folder;
   appender.more = grown;
-  ScanTask task{folder.string(), settings, {results, writer.get(), &ignore}};
+  ScanTask task{folder.string(), settings, {writer.get(), &ignore}};
   task.output.audit = &audit;
   task.output.progress = &appender;
   EXPECT_TRUE(scan_event_logs(task));

@@ -11,7 +11,7 @@
 
 #include "search/chunk_needles.h"
 #include "search/prefilter.h"
-#include "search/record_matcher.h"
+#include "search/query.h"
 #include "support/records.h"
 #include "text/case_fold.h"
 #include "text/utf8.h"
@@ -66,15 +66,14 @@ TEST(CaseNeedles, NeverRuleOutAMessageThatMatchesInAnyCase) {
   for (const auto& search : searches) {
     const SearchSettings settings = any_case(search.strings, search.all_mode);
     SCOPED_TRACE(search.strings[0]);
-    const NeedleStrings view = prefilter_strings(settings);
-    const Base64Prefilter prefilter(view);
-    const ChunkNeedles needles(view, "");
+    const std::unique_ptr<const Query> query = compile_query(settings);
+    const Base64Prefilter prefilter(query->needles());
+    const ChunkNeedles needles(query->needles());
     EXPECT_LE(needles.count(), ChunkNeedles::kMaxGroups);
-    const RecordMatcher matcher(settings);
     for (int round = 0; round < 200; ++round) {
       std::string message = filler[random() % 5];
       for (const std::string& text : search.strings) message += recased(text, random) + filler[random() % 5];
-      if (!matcher.message_matches(message)) continue;
+      if (!query->matches(message)) continue;
       ++messages;
       const std::string coded = base64(message);
       ASSERT_TRUE(prefilter.may_match(coded.data(), coded.size())) << message;

@@ -6,7 +6,7 @@
 // NULs placed around them for the line-end searches. Each text lies at the
 // very end of its allocation, so that a read past it is caught under
 // AddressSanitizer.
-#include "search/find_bytes.h"
+#include "search/simd/find_bytes.h"
 
 #include <gtest/gtest.h>
 

@@ -8,20 +8,29 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "search/file_source.h"
+#include "search/memory_source.h"
 #include "support/fixture.h"
 
 namespace {
 
 using namespace std::string_literals;
 
+std::string read_source(ByteSource& source, bool& failed);
+
 // Every line the reader gives for the file, with "|" for an LF that ended it.
 std::string read_all(const Fixture& f, const std::string& bytes, bool& failed) {
   f.write("log.txt", bytes);
-  PlatformFile file{};
+  FileSource file;
   std::string reason;
-  EXPECT_EQ(platform_open_for_reading((f.dir() / "log.txt").string(), file, reason), OpenStatus::opened);
+  EXPECT_EQ(file.open((f.dir() / "log.txt").string(), reason), OpenStatus::opened);
+  return read_source(file, failed);
+}
+
+// The same for any source.
+std::string read_source(ByteSource& source, bool& failed) {
   LineReader reader;
-  reader.start(file);
+  reader.start(source);
   std::string seen;
   Chunk chunk;
   while (reader.next_chunk(chunk)) {
@@ -37,7 +46,6 @@ std::string read_all(const Fixture& f, const std::string& bytes, bool& failed) {
     }
   }
   failed = reader.failed();
-  platform_close(file);
   return seen;
 }
 
@@ -98,9 +106,9 @@ TEST(LineReader, LargeFilesReadTheSameAsAPlainSplit) {
 
 TEST(LineReader, ADirectoryIsAReadError) {
   Fixture f;
-  PlatformFile file{};
+  FileSource file;
   std::string reason;
-  OpenStatus status = platform_open_for_reading(f.dir().string(), file, reason);
+  OpenStatus status = file.open(f.dir().string(), reason);
   if (status == OpenStatus::failed) {
     EXPECT_FALSE(reason.empty());
     return;  // systems that refuse to open a directory
@@ -112,7 +120,6 @@ TEST(LineReader, ADirectoryIsAReadError) {
   EXPECT_FALSE(reader.next_chunk(chunk));
   EXPECT_TRUE(reader.failed());
   EXPECT_FALSE(reader.reason().empty());
-  platform_close(file);
 }
 
 }  // namespace
@@ -122,9 +129,9 @@ namespace {
 // Lines handed out by a reader started on path, after `between` has run.
 template <class Between>
 std::string read_with(const std::string& path, LineReader::WantsLongLine wants, Between between) {
-  PlatformFile file{};
+  FileSource file;
   std::string reason;
-  EXPECT_EQ(platform_open_for_reading(path, file, reason), OpenStatus::opened);
+  EXPECT_EQ(file.open(path, reason), OpenStatus::opened);
   LineReader reader;
   reader.start(file, wants);
   between();
@@ -135,7 +142,6 @@ std::string read_with(const std::string& path, LineReader::WantsLongLine wants, 
     while (take_line(chunk, line)) seen += std::string(line.text, line.length) + (line.ended ? "|" : "<no end>");
   }
   EXPECT_FALSE(reader.failed());
-  platform_close(file);
   return seen;
 }
 
@@ -176,6 +182,81 @@ TEST(LineReader, LongLinesTurnedDownAreSkippedUnread) {
   EXPECT_EQ(read_with(path, no_long_lines, [] {}), "first|after|");
   // Without the test, every line arrives whole.
   EXPECT_TRUE(read_with(path, nullptr, [] {}) == "first|" + huge + "|after|" + huge + "<no end>");
+}
+
+}  // namespace
+
+namespace {
+
+// The reader's rules hold for bytes in memory as for a file.
+TEST(LineReader, MemoryIsReadLikeAFile) {
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    MemorySource source(c.bytes);
+    bool failed = true;
+    EXPECT_EQ(read_source(source, failed), c.lines);
+    EXPECT_FALSE(failed);
+  }
+}
+
+// A source that grows while it is read, at a point inside the reader's first
+// block or after several blocks: read as it was when it was opened.
+TEST(LineReader, AGrowingSourceIsReadAsItWasWhenOpened) {
+  struct Case {
+    const char* what;
+    std::string before;
+    std::size_t grows_after;  // bytes read
+    std::string appended, lines;
+  };
+  const std::string block(300000, 'x');  // longer than the reader's block
+  const Case cases[] = {
+      {"appended lines wait", "a\nb\n", 0, "c\n", "a|b|"},
+      {"a line being written is left out", "a\nb", 0, "c\n", "a|"},
+      {"growth after the last read leaves the last line out", "a\nb", 3, "c\n", "a|"},
+      {"an unchanged source keeps its last line", "a\nb", 0, "", "a|b<no end>"},
+      {"an empty source stays empty", "", 0, "one\ntwo wo", ""},
+      {"growth between blocks", block + "\n" + block + "\nend", 1000, "more\n", block + "|" + block + "|"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemorySource source(c.before);
+    source.grow_after(c.grows_after, c.appended);
+    bool failed = true;
+    EXPECT_TRUE(read_source(source, failed) == c.lines);
+    EXPECT_FALSE(failed);
+  }
+}
+
+// A read error: the lines before the incomplete one stand, and the reason is
+// the source's.
+TEST(LineReader, AReadErrorOfTheSourceIsTold) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::size_t fails_after;
+    std::string lines;
+  } cases[] = {
+      {"at once", "a\nb\n", 0, ""},
+      {"inside a line", "a\nbc\n", 3, "a|"},
+      {"never: at the end", "a\n", 2, "a|"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemorySource source(c.bytes);
+    source.fail_after(c.fails_after, "disk on fire");
+    LineReader reader;
+    reader.start(source);
+    std::string seen;
+    Chunk chunk;
+    Line line;
+    while (reader.next_chunk(chunk)) {
+      while (take_line(chunk, line)) seen += std::string(line.text, line.length) + (line.ended ? "|" : "<no end>");
+    }
+    EXPECT_EQ(seen, c.lines);
+    const bool read_whole = c.fails_after >= c.bytes.size();
+    EXPECT_EQ(reader.failed(), !read_whole);
+    EXPECT_EQ(reader.reason(), read_whole ? "" : "disk on fire");
+  }
 }
 
 }  // namespace

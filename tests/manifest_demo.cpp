@@ -13,11 +13,10 @@ int main() {
   m.started = "2026-12-10T14:53:07Z";
   m.finished = "2026-12-10T14:53:09Z";
   m.settings = {{"log_dir", "C:\\logs\\"}, {"search1", "say \"hi\"\tnow"}, {"ignore_case", "1"}};
-  m.files = {{"mcu_event_log_2026_01.txt", 5000000000, std::string(64, 'a'), 1234567, 3, "ok"},
-             {"mcu_event_log_2026_03.txt", 0, "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855", 0, 0,
-              "cannot read \"it\": caf\xE9"}};
-  m.missing = {"mcu_event_log_2026_02.txt"};
-  m.matches = 3;
+  m.logs = {{"mcu_event_log_2026_01.txt", true, 5000000000, std::string(64, 'a'), 1234567, 3, ""},
+            {"mcu_event_log_2026_02.txt", false, 0, "", 0, 0, ""},
+            {"mcu_event_log_2026_03.txt", true, 0, "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855",
+             0, 0, "cannot read \"it\": caf\xE9"}};
   m.exit_status = 1;
   platform_binary_stream(stdout);
   const std::string text = render_manifest(m);

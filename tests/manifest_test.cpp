@@ -14,21 +14,22 @@ Manifest two_files_one_missing() {
   m.started = "2026-12-10T14:53:07Z";
   m.finished = "2026-12-10T14:53:09Z";
   m.settings = {{"start", "2026_01"}, {"end", "2026_03"}, {"log_dir", "C:\\logs\\mcu"}, {"search1", "caf\xC3\xA9"}};
-  ManifestFile january;
+  LogResult january;
   january.name = "mcu_event_log_2026_01.txt";
-  january.size = 5000000000;  // beyond 32 bits
+  january.exists = true;
+  january.bytes = 5000000000;  // beyond 32 bits
   january.sha256 = "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0";
   january.records = 1234567;
   january.matches = 3;
-  january.status = "ok";
-  ManifestFile march;
+  LogResult february;
+  february.name = "mcu_event_log_2026_02.txt";
+  LogResult march;
   march.name = "mcu_event_log_2026_03.txt";
-  march.size = 0;
+  march.exists = true;
+  march.bytes = 0;
   march.sha256 = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
-  march.status = "cannot read \"mcu_event_log_2026_03.txt\": caf\xE9";
-  m.files = {january, march};
-  m.missing = {"mcu_event_log_2026_02.txt"};
-  m.matches = 3;
+  march.cannot_read = "cannot read \"mcu_event_log_2026_03.txt\": caf\xE9";
+  m.logs = {january, february, march};
   m.exit_status = 1;
   return m;
 }

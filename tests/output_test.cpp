@@ -1,10 +1,15 @@
 // The data formats' escapes, and how a line reaches a console.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
 #include <string>
 
 #include "output/console_line.h"
 #include "output/escape.h"
+#include "output/result_writer.h"
 
 namespace {
 
@@ -76,6 +81,32 @@ TEST(ConsoleLine, WideOnlyForUtf8) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(console_write_for(c.line), c.how);
   }
+}
+
+// Every form tells the scan when its stream has failed: a stream opened only
+// for reading fails at the first write, a good one does not.
+TEST(ResultWriters, TellAFailedStream) {
+  namespace fs = std::filesystem;
+  const fs::path path = fs::temp_directory_path() / ("logsift-writer-" + std::to_string(std::random_device()()));
+  std::ofstream(path) << "x";
+  const RecordFields fields;
+  FoundRecord found{"2007-01-08 09:02:13 im_log,from id,1,[r],msg=", "hi", "aGk=", fields, "f"};
+  for (const OutputFormat format : {OutputFormat::text, OutputFormat::csv, OutputFormat::jsonl, OutputFormat::count}) {
+    SCOPED_TRACE(static_cast<int>(format));
+    for (const bool writable : {true, false}) {
+      std::FILE* stream = writable ? std::tmpfile() : std::fopen(path.string().c_str(), "rb");
+      ASSERT_NE(stream, nullptr);
+      const auto writer = make_result_writer(format, {stream});
+      writer->start();
+      writer->record(found);
+      writer->month_done({2007, 1}, true, 1);
+      writer->finish();
+      std::fflush(stream);
+      EXPECT_EQ(writer->failed(), !writable);
+      std::fclose(stream);
+    }
+  }
+  fs::remove(path);
 }
 
 }  // namespace

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "search/chunk_needles.h"
-#include "search/find_bytes.h"
 #include "search/matcher.h"
 #include "search/record_finder.h"
+#include "search/simd/find_bytes.h"
 #include "settings/settings.h"
 #include "support/records.h"
 
@@ -60,7 +60,8 @@ class PromiseChecker {
     const std::size_t nul = message.find('\0');
     const std::string_view matched(message.data(), nul == std::string::npos ? message.size() : nul);
     const bool matches = message_matches(settings, matched);
-    const Base64Prefilter prefilter(settings);
+    const std::unique_ptr<const Query> query = compile_query(settings);
+    const Base64Prefilter prefilter(query->needles());
     const std::string coded = base64(message);
     const bool may_match = prefilter.may_match(coded.data(), coded.size());
     if (!matches) {
@@ -89,7 +90,7 @@ class PromiseChecker {
     const Chunk chunk{line.data(), line.data() + line.size()};
     // Each loop visiting every line, and searching first for the chunk's
     // needles where there are any: those must be in the matching line.
-    const ChunkNeedles chunk_needles(settings, "");
+    const ChunkNeedles chunk_needles(query->needles());
     for (const ChunkNeedles* needles : {static_cast<const ChunkNeedles*>(nullptr), &chunk_needles}) {
       if (needles != nullptr && !needles->usable()) continue;
       const RecordFilter filter{&prefilter, "", 0, needles};

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "search/query.h"
 #include "search/record_fields.h"
 #include "search/record_matcher.h"
 #include "settings/time_stamp.h"
@@ -137,7 +138,7 @@ TEST(RecordMatcher, FoldsStringsAndRoomOnlyWhenAsked) {
     s.room = c.room;
     s.ignore_case = c.ignore_case;
     const RecordMatcher m(s);
-    EXPECT_EQ(m.fields_match(fields) && m.message_matches(c.message), c.matches);
+    EXPECT_EQ(m.fields_match(fields) && compile_query(s)->matches(c.message), c.matches);
   }
 }
 

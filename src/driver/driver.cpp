@@ -32,6 +32,11 @@ const char kVersionLine[] = "logsift version %d.%d.%d%s(%s)\n";
 const char kCannotRead[] = "can not read %s: %s\n";
 const char kCannotWrite[] = "can not write to %s: %s\n";
 const char kNoSettingsFile[] = "no settings file at %s\n";
+const char kContextCut[] =
+    "context cut: more than 256 MiB of records kept for --context; the earliest records of the quietest conferences "
+    "were left out\n";
+
+void report_context_cut() { report(kContextCut); }
 const char kNoSuchFile[] = "no such file";
 
 // False after telling the user what is wrong with the command line.
@@ -224,10 +229,11 @@ int run_search(int argc, char** argv, const std::string& directory) {
   announce(settings, stream);
   const std::unique_ptr<ResultWriter> writer =
       make_result_writer(settings.format, stream, settings.search.context_given);
-  ScanTask task{folder, settings.search, {results.file(), writer.get(), &report_cannot_read}};
+  ScanTask task{folder, settings.search, {writer.get(), &report_cannot_read}};
+  task.output.context_cut = &report_context_cut;
   const std::unique_ptr<ProgressLine> progress = progress_line(settings, folder);
   task.output.progress = progress.get();
-  std::vector<LogAudit> months;
+  std::vector<LogResult> months;
   if (!line.manifest.empty()) task.output.audit = &months;
   const std::string started = line.manifest.empty() ? "" : utc_now_iso8601();
   const bool scanned = scan(task, progress.get());

@@ -2,10 +2,6 @@
 
 #include "driver/driver.h"
 
-namespace {
-const char kManifestOk[] = "ok";
-}  // namespace
-
 std::vector<std::pair<std::string, std::string>> manifest_settings(const ShownRun& shown) {
   std::vector<std::pair<std::string, std::string>> out;
   for (const SettingRow& row : setting_rows()) {
@@ -16,19 +12,7 @@ std::vector<std::pair<std::string, std::string>> manifest_settings(const ShownRu
   return out;
 }
 
-void add_month_results(const std::vector<LogAudit>& months, Manifest& manifest) {
-  for (const LogAudit& log : months) {
-    if (!log.exists) {
-      manifest.missing.push_back(log.name);
-      continue;
-    }
-    manifest.files.push_back({log.name, log.bytes, log.sha256, log.records, log.matches,
-                              log.cannot_read.empty() ? kManifestOk : log.cannot_read});
-    manifest.matches += log.matches;
-  }
-}
-
-Manifest manifest_of_run(const std::string& started, const ShownRun& shown, const std::vector<LogAudit>& months,
+Manifest manifest_of_run(const std::string& started, const ShownRun& shown, const std::vector<LogResult>& months,
                          int exit_status) {
   Manifest manifest;
   manifest.started = started;
@@ -36,7 +20,7 @@ Manifest manifest_of_run(const std::string& started, const ShownRun& shown, cons
   manifest.tool = version_line();
   manifest.tool.pop_back();  // its newline
   manifest.settings = manifest_settings(shown);
-  add_month_results(months, manifest);
+  manifest.logs = months;
   manifest.exit_status = exit_status;
   return manifest;
 }

@@ -8,6 +8,9 @@
 
 namespace {
 
+// The status of a log that was read whole.
+const char kReadWhole[] = "ok";
+
 // One JSON object or array being written, with its elements each on a line of
 // its own, two spaces deeper than its brackets.
 class Block {
@@ -69,28 +72,32 @@ std::string render_manifest(const Manifest& m) {
 
   top.member("files");
   Block files(out, 1, '[', ']');
-  for (const ManifestFile& f : m.files) {
+  std::uint64_t matches = 0;
+  for (const LogResult& log : m.logs) {
+    matches += log.matches;
+    if (!log.exists) continue;
     files.element();
     Block file(out, 2, '{', '}');
-    string_member(file, out, "name", f.name);
-    number_member(file, out, "size", f.size);
-    string_member(file, out, "sha256", f.sha256);
-    number_member(file, out, "records", f.records);
-    number_member(file, out, "matches", f.matches);
-    string_member(file, out, "status", f.status);
+    string_member(file, out, "name", log.name);
+    number_member(file, out, "size", log.bytes);
+    string_member(file, out, "sha256", log.sha256);
+    number_member(file, out, "records", log.records);
+    number_member(file, out, "matches", log.matches);
+    string_member(file, out, "status", log.cannot_read.empty() ? kReadWhole : log.cannot_read);
     file.end();
   }
   files.end();
 
   top.member("missing");
   Block missing(out, 1, '[', ']');
-  for (const std::string& name : m.missing) {
+  for (const LogResult& log : m.logs) {
+    if (log.exists) continue;
     missing.element();
-    append_json_string(out, name);
+    append_json_string(out, log.name);
   }
   missing.end();
 
-  number_member(top, out, "matches", m.matches);
+  number_member(top, out, "matches", matches);
   top.member("exit_status");
   out += std::to_string(m.exit_status);
   top.end();

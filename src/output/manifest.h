@@ -8,21 +8,13 @@
 #include <utility>
 #include <vector>
 
-struct ManifestFile {
-  std::string name;        // the month log's file name
-  std::uint64_t size = 0;  // bytes searched (and hashed)
-  std::string sha256;      // hex
-  std::uint64_t records = 0, matches = 0;
-  std::string status;  // "ok" or the can-not-read reason
-};
+#include "search/log_result.h"
 
 struct Manifest {
   std::string tool;                                           // the version line, without its newline
   std::string started, finished;                              // UTC, ISO 8601, e.g. 2026-12-10T14:53:07Z
   std::vector<std::pair<std::string, std::string>> settings;  // name and value, in order
-  std::vector<ManifestFile> files;
-  std::vector<std::string> missing;  // month log names not there
-  std::uint64_t matches = 0;
+  std::vector<LogResult> logs;                                // each month of the range, as the search found it
   int exit_status = 0;
 };
 
@@ -30,9 +22,10 @@ struct Manifest {
 // (each member and element on a line of its own, two spaces deeper than its
 // brackets; an empty object or array as {} or []), and a newline. Members in
 // this order: tool, started, finished, settings (an object of the settings'
-// names in order, each value a string), files (an array of objects with name,
-// size, sha256, records, matches, status), missing (an array of strings),
-// matches, exit_status. Numbers as decimal integers; all text as JSON strings
+// names in order, each value a string), files (an array of an object for each
+// log that exists: name, size (its bytes), sha256, records, matches, status:
+// "ok" or why it could not be read), missing (an array of the names of the
+// logs that do not), matches (the sum of the logs'), exit_status. Numbers as decimal integers; all text as JSON strings
 // through append_json_string, so valid UTF-8 with U+FFFD for each byte that
 // is not. Setting names are written as given: unique names are the caller's.
 std::string render_manifest(const Manifest& m);

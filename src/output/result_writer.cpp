@@ -26,6 +26,7 @@ class TextWriter final : public ResultWriter {
   explicit TextWriter(const TextStream& stream) : stream_(stream) {}
 
   bool needs_fields() const override { return false; }
+  bool failed() const override { return std::ferror(stream_.file) != 0; }
 
   void record(const FoundRecord& r) override {
     if (!stream_.show_controls && !stream_.console) {
@@ -61,6 +62,8 @@ class CsvWriter final : public ResultWriter {
  public:
   CsvWriter(const TextStream& stream, bool mark_matches)
       : stream_(stream), show_controls_(stream.show_controls), mark_matches_(mark_matches) {}
+
+  bool failed() const override { return std::ferror(stream_.file) != 0; }
 
   void start() override {
     line_ = kCsvHeader;
@@ -115,6 +118,8 @@ class JsonLinesWriter final : public ResultWriter {
  public:
   JsonLinesWriter(const TextStream& stream, bool mark_matches) : stream_(stream), mark_matches_(mark_matches) {}
 
+  bool failed() const override { return std::ferror(stream_.file) != 0; }
+
   void record(const FoundRecord& r) override {
     line_.clear();
     const Row fields[] = {{"{\"time\":", r.fields.time},
@@ -156,6 +161,8 @@ class JsonLinesWriter final : public ResultWriter {
 class CountWriter final : public ResultWriter {
  public:
   explicit CountWriter(std::FILE* out) : out_(out) {}
+
+  bool failed() const override { return std::ferror(out_) != 0; }
 
   void record(const FoundRecord&) override {}
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string_view>
 
-#include "search/found_record.h"
+#include "search/sink/found_record.h"
 #include "settings/settings.h"
 
 // How a text line reaches its reader.

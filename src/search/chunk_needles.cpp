@@ -3,57 +3,60 @@
 #include <algorithm>
 #include <cstring>
 
-#include "search/prefilter.h"
+namespace {
 
-ChunkNeedles::ChunkNeedles(const NeedleStrings& needle_strings, const std::string& id_needle) {
-  std::vector<const std::string*> strings;
-  for (const std::string& text : needle_strings.strings) strings.push_back(&text);
-  const auto short_string = [](const std::string* text) { return text->size() < 3; };
-  if (needle_strings.all_mode && !strings.empty()) {
-    const std::string* longest = nullptr;
-    for (const std::string* text : strings) {
-      if (!short_string(text) && (longest == nullptr || text->size() > longest->size())) longest = text;
-    }
-    if (longest != nullptr) {
-      add(base64_needles(*longest));
-      return;
-    }
-  } else if (!strings.empty() && std::none_of(strings.begin(), strings.end(), short_string)) {
-    // Strings that differ only in part (the case forms of a word) share
-    // needles: each distinct needle is looked for once, three of one length
-    // to a group.
-    std::vector<std::string> needles;
-    for (const std::string* text : strings) {
-      for (const std::string& needle : base64_needles(*text)) needles.push_back(needle);
-    }
-    std::sort(needles.begin(), needles.end(), [](const std::string& a, const std::string& b) {
-      return a.size() != b.size() ? a.size() < b.size() : a < b;
-    });
-    needles.erase(std::unique(needles.begin(), needles.end()), needles.end());
-    std::vector<std::array<std::string, 3>> groups;
-    for (std::size_t i = 0; i < needles.size(); ++i) {
-      if (groups.empty() || !groups.back()[2].empty() || groups.back()[0].size() != needles[i].size()) {
-        groups.emplace_back();
-      }
-      std::array<std::string, 3>& group = groups.back();
-      for (std::string& place : group) {
-        if (place.empty()) {
-          place = needles[i];
-          break;
-        }
-      }
-    }
-    if (groups.size() <= kMaxGroups) {
-      for (std::array<std::string, 3>& group : groups) {
-        // A group not full repeats its last needle.
-        if (group[1].empty()) group[1] = group[0];
-        if (group[2].empty()) group[2] = group[1];
-        add(group);
-      }
-      return;
-    }
+using Group = std::array<std::string, 3>;
+
+// In "and" mode: the needles of the longest string that has any (the first of
+// equals); none when no string has.
+std::vector<Group> longest_string_needles(const std::vector<StringNeedles>& strings) {
+  const StringNeedles* longest = nullptr;
+  for (const StringNeedles& string : strings) {
+    if (string.usable && (longest == nullptr || string.text_length > longest->text_length)) longest = &string;
   }
-  if (!id_needle.empty()) add({id_needle, id_needle, id_needle});
+  if (longest == nullptr) return {};
+  return {longest->run};
+}
+
+// In "or" mode: every string's needles, each distinct one once, three of one
+// length to a group, a group not full repeating its last needle; none when a
+// string has no needles. Strings that differ only in part (the case forms of
+// a word) share needles.
+std::vector<Group> grouped_needles(const std::vector<StringNeedles>& strings) {
+  std::vector<std::string> needles;
+  for (const StringNeedles& string : strings) {
+    if (!string.usable) return {};
+    needles.insert(needles.end(), string.run.begin(), string.run.end());
+  }
+  std::sort(needles.begin(), needles.end(), [](const std::string& a, const std::string& b) {
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+  });
+  needles.erase(std::unique(needles.begin(), needles.end()), needles.end());
+  std::vector<Group> groups;
+  std::size_t filled = 3;  // needles in the last group
+  for (const std::string& needle : needles) {
+    if (filled == 3 || groups.back()[0].size() != needle.size()) {
+      groups.push_back({needle, needle, needle});
+      filled = 1;
+      continue;
+    }
+    for (std::size_t k = filled++; k < 3; ++k) groups.back()[k] = needle;
+  }
+  return groups;
+}
+
+}  // namespace
+
+ChunkNeedles::ChunkNeedles(const QueryNeedles& needles) {
+  std::vector<Group> groups;
+  if (!needles.strings.empty()) {
+    groups = needles.all_mode ? longest_string_needles(needles.strings) : grouped_needles(needles.strings);
+  }
+  if (groups.empty() || groups.size() > kMaxGroups) {
+    groups.clear();
+    if (!needles.id.empty()) groups.push_back({needles.id, needles.id, needles.id});
+  }
+  for (const Group& group : groups) add(group);
 }
 
 void ChunkNeedles::add(const std::array<std::string, 3>& needles) {

@@ -3,8 +3,8 @@
 // a line without any of them is passed over unread.
 //
 //  - One search string of 3 bytes or more, or several in "and" mode: the three
-//    base64 needles of the string (prefilter.h) with the longest needles, the
-//    one least likely to occur. Its coded message holds one of them.
+//    base64 needles (query.h) of the longest string, the one least likely to
+//    occur. Its coded message holds one of them.
 //  - Several strings in "or" mode, all of 3 bytes or more: the needles of every
 //    string, each distinct one once, looked for in the same pass, as long as
 //    they fill no more than kMaxGroups groups.
@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "search/prefilter.h"
+#include "search/query.h"
 #include "settings/settings.h"
 
 // Three needles of one length (at least 2): the base64 needles of one string,
@@ -37,10 +37,8 @@ class ChunkNeedles {
   // nothing to look for.
   static constexpr std::size_t kMaxGroups = kSearchSlots;
 
-  // id_needle is whole_id_needle(settings.search_id), or "" without an id.
-  ChunkNeedles(const NeedleStrings& strings, const std::string& id_needle);
-  ChunkNeedles(const SearchSettings& settings, const std::string& id_needle)
-      : ChunkNeedles(needle_strings(settings), id_needle) {}
+  // From the needles of a compiled query (query.h).
+  explicit ChunkNeedles(const QueryNeedles& needles);
   ChunkNeedles(const ChunkNeedles&) = delete;
   ChunkNeedles& operator=(const ChunkNeedles&) = delete;
 

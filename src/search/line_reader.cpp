@@ -9,15 +9,15 @@ constexpr std::size_t kBlock = 1 << 18;
 
 LineReader::LineReader() : buffer_(kBlock + 1) {}
 
-void LineReader::start(PlatformFile file, WantsLongLine wants_long_line) {
-  file_ = file;
+void LineReader::start(ByteSource& source, WantsLongLine wants_long_line) {
+  source_ = &source;
   begin_ = scanned_ = end_ = 0;
   at_end_ = failed_ = skipping_ = grew_ = false;
   reason_.clear();
   buffer_[0] = '\0';
   wants_long_line_ = wants_long_line;
-  // Without a size (pipes, devices, procfs) the file is read to its end.
-  if (!platform_file_size(file, start_size_)) start_size_ = UINT64_MAX;
+  // Without a size (pipes, devices, procfs) the source is read to its end.
+  if (!source.size_at_open(start_size_)) start_size_ = UINT64_MAX;
   remaining_ = start_size_;
 }
 
@@ -65,7 +65,7 @@ bool LineReader::fill() {
   const std::size_t room = buffer_.size() - 1 - end_;
   std::ptrdiff_t n = 0;
   if (remaining_ > 0) {
-    n = platform_read(file_, to, remaining_ < room ? static_cast<std::size_t>(remaining_) : room, reason_);
+    n = source_->read(to, remaining_ < room ? static_cast<std::size_t>(remaining_) : room, reason_);
     if (n < 0) {
       failed_ = at_end_ = true;
       return false;
@@ -74,10 +74,10 @@ bool LineReader::fill() {
   }
   if (n == 0) {
     at_end_ = true;
-    // A last line without its line end in a file that has grown since was
+    // A last line without its line end in a source that has grown since was
     // still being written.
     std::uint64_t now = 0;
-    grew_ = end_ > begin_ && remaining_ == 0 && platform_file_size(file_, now) && now > start_size_;
+    grew_ = end_ > begin_ && remaining_ == 0 && source_->size_now(now) && now > start_size_;
   } else if (const void* z = std::memchr(to, 0x1A, static_cast<std::size_t>(n))) {
     n = static_cast<const char*>(z) - to;
     at_end_ = true;

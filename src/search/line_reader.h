@@ -1,5 +1,5 @@
-// Reads a month log as text, the same way on every system, so that both
-// builds see the same lines:
+// Reads a month log from a source of bytes (byte_source.h) as text, the same
+// way on every system, so that both builds see the same lines:
 //  - a line ends at LF; the LF is not part of the line, and a CR right before
 //    it is dropped too (logs written on Windows end lines with CR LF). A CR
 //    anywhere else stays.
@@ -8,12 +8,9 @@
 //  - lines of any length arrive whole. The buffer grows with the longest line
 //    and with nothing else; nothing is allocated per line. A caller can have
 //    long lines it does not want dropped unread instead (see start()).
-//  - a file that grows while it is read is read as it was when start() was
-//    called: lines appended later are left for the next search, and a last
-//    line without a line end is left out too when the file has grown since,
-//    since it was still being written. A file that shrinks simply ends early.
-//    A file that is empty at start() has no lines. A file without a size
-//    (see platform_file_size) is read to its end.
+//  - a source that grows while it is read is read as it was when it was
+//    opened: byte_source.h states the rule. A source that was empty then
+//    has no lines.
 // The file is handed out in chunks of whole lines, so that a search can run
 // over many lines at once; take_line() splits a chunk into lines.
 #pragma once
@@ -23,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "search/byte_source.h"
 
 // Whole lines: each ends with LF, except the last line of the file when it has
 // none. The byte at end is then a NUL, so the text of every line is followed by
@@ -40,8 +37,8 @@ struct Line {
   bool ended;          // true when an LF followed
 };
 
-// Sees every byte the reader takes from the file, in order: the bytes up to
-// the size the file had at start() (or up to a Ctrl-Z), which are the bytes
+// Sees every byte the reader takes from the source, in order: the bytes up to
+// the size it had when it was opened (or up to a Ctrl-Z), which are the bytes
 // searched.
 class ByteObserver {
  public:
@@ -62,12 +59,12 @@ class LineReader {
   // yet) whether the caller wants it whole.
   using WantsLongLine = bool (*)(const char* text, std::size_t length);
 
-  // Starts on an open file; the reader does not close it. Long lines that
+  // Starts on a source, which must outlive the reading. Long lines that
   // wants_long_line turns down are skipped unread; without it every line
   // arrives.
-  void start(PlatformFile file, WantsLongLine wants_long_line = nullptr);
+  void start(ByteSource& source, WantsLongLine wants_long_line = nullptr);
 
-  // The next chunk, valid until the next call. False at the end of the file
+  // The next chunk, valid until the next call. False at the end of the source
   // or on a read error; then failed() tells which. After a read error the
   // incomplete line before it is not handed out.
   bool next_chunk(Chunk& chunk);
@@ -85,13 +82,13 @@ class LineReader {
   bool at_end_ = false;
   bool failed_ = false;
   bool skipping_ = false;          // dropping a turned-down line up to its LF
-  bool grew_ = false;              // the file grew past the size it had at start()
-  std::uint64_t remaining_ = 0;    // bytes left of the size at start()
+  bool grew_ = false;              // the source grew past the size it had when opened
+  std::uint64_t remaining_ = 0;    // bytes left of that size
   std::uint64_t start_size_ = 0;
   WantsLongLine wants_long_line_ = nullptr;
   ByteObserver* observer_ = nullptr;
   std::string reason_;
-  PlatformFile file_{};
+  ByteSource* source_ = nullptr;
 };
 
 // Takes the first line off the front of chunk. False when chunk is empty.

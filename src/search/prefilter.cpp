@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "search/base64.h"
-#include "search/find_bytes.h"
+#include "search/simd/find_bytes.h"
 
 namespace {
 
@@ -49,13 +49,7 @@ NeedleStrings needle_strings(const SearchSettings& settings) {
   return out;
 }
 
-Base64Prefilter::Base64Prefilter(const NeedleStrings& strings) : all_mode_(strings.all_mode) {
-  for (const std::string& text : strings.strings) {
-    StringNeedles needles;
-    needles.usable = text.size() >= 3;
-    if (needles.usable) needles.run = base64_needles(text);
-    slots_.push_back(needles);
-  }
+Base64Prefilter::Base64Prefilter(const QueryNeedles& needles) : slots_(needles.strings), all_mode_(needles.all_mode) {
   if (slots_.size() == 1 && slots_[0].usable) {
     for (std::size_t r = 0; r < 3; ++r) single_[r] = slots_[0].run[r].data();
   }

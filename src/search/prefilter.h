@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "search/query.h"
 #include "settings/settings.h"
 
 // The strings a prefilter looks for, and whether every one must occur or any
@@ -28,8 +29,8 @@ NeedleStrings needle_strings(const SearchSettings& settings);
 
 class Base64Prefilter {
  public:
-  explicit Base64Prefilter(const NeedleStrings& strings);
-  explicit Base64Prefilter(const SearchSettings& settings) : Base64Prefilter(needle_strings(settings)) {}
+  // From the needles of a compiled query (query.h).
+  explicit Base64Prefilter(const QueryNeedles& needles);
 
   // False only when no message decoded from coded[0, length) can match.
   bool may_match(const char* coded, std::size_t length) const;
@@ -46,11 +47,6 @@ class Base64Prefilter {
   const char* const* single_string_needles(std::size_t& needle_length) const;
 
  private:
-  struct StringNeedles {
-    bool usable = false;  // strings shorter than 3 bytes give no needles
-    std::array<std::string, 3> run;
-  };
-
   std::vector<StringNeedles> slots_;
   bool all_mode_;
   const char* single_[3] = {nullptr, nullptr, nullptr};
@@ -73,5 +69,6 @@ bool Base64Prefilter::may_match_with(const char* coded, std::size_t length, Hold
 std::string fixed_base64_run(const std::string& bytes, int r);
 
 // The three needles of text (3 bytes or more): its fixed runs for r = 0, 1
-// and 2, cut to one length (a part of a needle is a needle too).
+// and 2, cut to one length (a part of a needle is a needle too). Called from
+// one place, derive_needles (query.h).
 std::array<std::string, 3> base64_needles(const std::string& text);

@@ -1,7 +1,7 @@
 #include "search/record_finder.h"
 
-#include "search/record_finder_loop.h"
 #include "search/simd/byte_searches.h"
+#include "search/simd/record_finder_loop.h"
 
 namespace {
 

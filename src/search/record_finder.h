@@ -1,11 +1,16 @@
-// Finds the instant-message records in a chunk of whole lines, without
-// splitting every line: it looks for the record tag across the chunk, and
-// only a line that holds it at character 20 is looked at further, in two
-// passes: from the line start to the first "],msg=", and from there to the
-// line end. When an id is asked for, the line must also mention it as a whole
-// id: " id,<id>" somewhere in its text, not followed by an ASCII letter or
-// digit when the id ends in one (12 finds "from id,12," but not
-// "from id,123").
+// The record-line rules, written here once (the finder owns them; the rest of
+// the scan refers here). An instant-message record is a line whose text
+//  - holds, from character 20, exactly the tag "im_log,from id,";
+//  - holds the marker "],msg=": the first one is the message marker, and the
+//    base64 message text follows it up to the first non-base64 byte;
+//  - when search_id is set, mentions the id by the id rule (whole_id.h).
+// A line's text ends at its LF (less a CR right before it) or at its first
+// NUL byte, whichever comes first; every other line is passed over.
+//
+// The finder finds them in a chunk of whole lines without splitting every
+// line: it looks for the tag across the chunk, and only a line that holds it
+// at character 20 is looked at further, in two passes: from the line start to
+// the first marker, and from there to the line end.
 //
 // The finder also gives the prefilter's verdict on each record's message.
 // With a single search string of 3 bytes or more it looks for that string's
@@ -24,7 +29,7 @@
 #include "search/chunk_needles.h"
 #include "search/line_reader.h"
 #include "search/prefilter.h"
-#include "search/scan_loop.h"
+#include "search/simd/scan_loop.h"
 
 // A record: a line whose text holds the tag at character 20, a marker, and
 // the id asked for.

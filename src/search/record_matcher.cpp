@@ -1,6 +1,5 @@
 #include "search/record_matcher.h"
 
-#include "search/matcher.h"
 #include "text/case_fold.h"
 
 namespace {
@@ -11,16 +10,8 @@ bool field_equals(const RecordField& field, const std::string& wanted) {
 
 }  // namespace
 
-RecordMatcher::RecordMatcher(const SearchSettings& settings) : settings_(settings), folded_(settings) {
-  if (!settings.ignore_case) return;
-  for (std::string& text : folded_.search_strings) {
-    std::string folded;
-    fold_case(text, folded);
-    text = folded;
-  }
-  std::string room;
-  fold_case(settings.room, room);
-  folded_.room = room;
+RecordMatcher::RecordMatcher(const SearchSettings& settings) : settings_(settings), folded_room_(settings.room) {
+  if (settings.ignore_case) fold_case(settings.room, folded_room_);
 }
 
 bool RecordMatcher::fields_match(const RecordFields& fields) const {
@@ -35,7 +26,7 @@ bool RecordMatcher::fields_match(const RecordFields& fields) const {
       fold_case(room, scratch_);
       room = scratch_;
     }
-    if (room.find(folded_.room) == std::string_view::npos) return false;
+    if (room.find(folded_room_) == std::string_view::npos) return false;
   }
   if (!settings_.since.empty() || !settings_.until.empty()) {
     TimeKey key = 0;
@@ -45,10 +36,4 @@ bool RecordMatcher::fields_match(const RecordFields& fields) const {
     if (key < settings_.since_key || key > settings_.until_key) return false;
   }
   return true;
-}
-
-bool RecordMatcher::message_matches(std::string_view message) const {
-  if (!settings_.ignore_case) return ::message_matches(settings_, message);
-  fold_case(message, scratch_);
-  return ::message_matches(folded_, scratch_);
 }

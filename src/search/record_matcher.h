@@ -1,7 +1,6 @@
-// Decides whether a record is one the user asked for: its fields pass the
-// record filters (ids, room, time) and its decoded message holds the search
-// strings (matcher.h), in any letter case when asked (Unicode simple case
-// folding, text/case_fold.h).
+// Decides whether a record's fields pass the record filters (ids, room,
+// time), the room in any letter case when asked (Unicode simple case folding,
+// text/case_fold.h). Its message is the compiled query's (query.h).
 #pragma once
 
 #include <array>
@@ -19,11 +18,8 @@ class RecordMatcher {
   // stamp does not read as one fails.
   bool fields_match(const RecordFields& fields) const;
 
-  bool message_matches(std::string_view message) const;
-
  private:
   const SearchSettings& settings_;
-  // With ignore_case: the search strings and the room, folded.
-  SearchSettings folded_;
-  mutable std::string scratch_;  // a folded message or room
+  std::string folded_room_;      // with ignore_case
+  mutable std::string scratch_;  // a folded room
 };

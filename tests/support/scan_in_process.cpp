@@ -31,7 +31,7 @@ std::string scan_in_process(ScanLoop loop, ScanPath path, const ReferenceSetting
     return "";
   }
   const std::unique_ptr<ResultWriter> writer = make_result_writer(OutputFormat::text, {results});
-  ScanTask task{"", search_settings(settings), {results, writer.get(), &unreadable}};
+  ScanTask task{"", search_settings(settings), {writer.get(), &unreadable}};
   task.loop = loop;
   task.path = path;
   EXPECT_TRUE(scan_one_log(task, log.string()));

@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "search/scan_loop.h"
+#include "search/simd/scan_loop.h"
 
 struct ByteSearches {
   const char* (*find_bytes)(const char* text, std::size_t length, const char* needle, std::size_t needle_length);

@@ -1,5 +1,7 @@
 // What the scan hands on for each record it found, and the interface of
-// whatever writes the records in some form (output/result_writer.h).
+// whatever writes the records in some form (output/result_writer.h). The scan
+// calls it and the output layer implements it, so it lies here, in the layer
+// of its caller, which the output layer sees.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +13,9 @@
 struct FoundRecord {
   std::string_view head;     // the line's text up to and with the marker "],msg="
   std::string_view message;  // decoded, up to its first NUL
-  // These two are given only to a writer that needs them (empty otherwise).
-  std::string_view coded;    // the message's base64 text as found, "=" padding included
+  // coded and fields are given only to a writer that needs them
+  // (ResultWriter::needs_fields); empty otherwise.
+  std::string_view coded;  // the message's base64 text as found, "=" padding included
   const RecordFields& fields;
   std::string_view file_name;  // the month log's name
   // False for a record printed as the context of a match.
@@ -35,4 +38,7 @@ class ResultWriter {
   }
   // After the last month.
   virtual void finish() {}
+  // Whether the stream the writer writes to has failed: a write error, which
+  // stops the search.
+  virtual bool failed() const = 0;
 };

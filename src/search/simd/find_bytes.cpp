@@ -1,4 +1,4 @@
-#include "search/find_bytes.h"
+#include "search/simd/find_bytes.h"
 
 #include "search/simd/finders.h"
 

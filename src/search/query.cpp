@@ -1,0 +1,22 @@
+#include "search/query.h"
+
+#include "search/prefilter.h"
+#include "search/string_query.h"
+
+std::unique_ptr<const Query> compile_query(const SearchSettings& settings) {
+  return std::make_unique<StringQuery>(settings);
+}
+
+QueryNeedles derive_needles(const std::vector<std::string>& strings, bool all_mode, const std::string& id) {
+  QueryNeedles needles;
+  needles.all_mode = all_mode;
+  needles.id = id;
+  for (const std::string& text : strings) {
+    StringNeedles one;
+    one.text_length = text.size();
+    one.usable = text.size() >= 3;
+    if (one.usable) one.run = base64_needles(text);
+    needles.strings.push_back(one);
+  }
+  return needles;
+}

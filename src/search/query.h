@@ -1,0 +1,67 @@
+// A search's question, compiled once from the settings: what every record
+// that may be printed holds as bytes (for the prefilter and the search-first
+// scan, prefilter.h and chunk_needles.h), and whether a decoded message is
+// one asked for.
+//
+// The first kind is the settings' strings (search1 up to the first empty
+// slot), all or any of them, in any letter case when asked, with search_id.
+// Other kinds (expressions, phrases, whole words, a lexicon of many terms)
+// answer the same questions: each gives the needles its matches must hold,
+// and can tell which of its terms a message holds.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "settings/settings.h"
+
+// The base64 needles of one string of bytes: the runs that its base64 text
+// holds, one for each of the three offsets at which it can start in a group
+// of three bytes (prefilter.h), all of one length. A message can hold the
+// string only if its base64 text holds one of the three.
+struct StringNeedles {
+  std::size_t text_length = 0;  // of the string
+  bool usable = false;          // false: shorter than 3 bytes, no needles
+  std::array<std::string, 3> run;
+};
+
+// What the coded message and the line of every record that may match hold.
+struct QueryNeedles {
+  // Every one of them (all_mode) or any one, as bytes; no strings: any
+  // message. A string without needles rules nothing out.
+  std::vector<StringNeedles> strings;
+  bool all_mode = true;
+  std::string id;  // whole_id.h's needle for search_id; empty without one
+};
+
+// Which of a query's terms a message holds, term k at k.
+using TermHits = std::vector<bool>;
+
+class Query {
+ public:
+  virtual ~Query() = default;
+
+  // Built once, with the query.
+  virtual const QueryNeedles& needles() const = 0;
+
+  // Whether a decoded message (up to its first NUL) is one asked for.
+  virtual bool matches(std::string_view message) const = 0;
+
+  // The query's terms, in order: for the strings, the non-empty slots up to
+  // the first empty one.
+  virtual std::size_t term_count() const = 0;
+  // The same answer as matches(message), with hits set to the terms that
+  // message holds (term_count() of them): every term is looked for.
+  virtual bool matches(std::string_view message, TermHits& hits) const = 0;
+};
+
+// The query of settings.
+std::unique_ptr<const Query> compile_query(const SearchSettings& settings);
+
+// The needles of strings, to be held all or any; id as for QueryNeedles.
+// The one place where needles are derived from strings.
+QueryNeedles derive_needles(const std::vector<std::string>& strings, bool all_mode, const std::string& id);

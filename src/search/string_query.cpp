@@ -1,0 +1,41 @@
+#include "search/string_query.h"
+
+#include "search/case_needles.h"
+#include "search/matcher.h"
+#include "search/whole_id.h"
+#include "text/case_fold.h"
+
+StringQuery::StringQuery(const SearchSettings& settings)
+    : all_mode_(settings.all_mode), ignore_case_(settings.ignore_case) {
+  for (const std::string& text : settings.search_strings) {
+    if (text.empty()) break;
+    strings_.push_back(text);
+    if (ignore_case_) fold_case(text, strings_.back());
+  }
+  const NeedleStrings forms = prefilter_strings(settings);
+  needles_ = derive_needles(forms.strings, forms.all_mode,
+                            settings.search_id.empty() ? std::string() : whole_id_needle(settings.search_id));
+}
+
+std::string_view StringQuery::compared(std::string_view message) const {
+  if (!ignore_case_) return message;
+  fold_case(message, scratch_);
+  return scratch_;
+}
+
+bool StringQuery::matches(std::string_view message) const {
+  return holds_strings(strings_, all_mode_, compared(message));
+}
+
+bool StringQuery::matches(std::string_view message, TermHits& hits) const {
+  const std::string_view text = compared(message);
+  hits.assign(strings_.size(), false);
+  bool all = true;
+  bool any = false;
+  for (std::size_t k = 0; k < strings_.size(); ++k) {
+    hits[k] = text.find(strings_[k]) != std::string_view::npos;
+    all = all && hits[k];
+    any = any || hits[k];
+  }
+  return strings_.empty() || (all_mode_ ? all : any);
+}
