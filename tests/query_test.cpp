@@ -3,7 +3,8 @@
 // scripts without spaces, letter case, invalid UTF-8), the errors with their
 // positions, the character classes and word positions underneath, the needles
 // derived for the fast path (a table, and a randomized check that no matching
-// message lacks them), and the checked-in word-character table against what
+// message lacks them), lexicons (their lines, their errors, their limit, and
+// their hits against each term's own match), and the checked-in word-character table against what
 // its generator makes from the installed Unicode data.
 #include "query/query.h"
 
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <ostream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -20,6 +22,7 @@
 #include <variant>
 #include <vector>
 
+#include "query/lexicon.h"
 #include "query/message_words.h"
 #include "query/word_class.h"
 #include "text/case_fold.h"
@@ -593,6 +596,172 @@ TEST(Query, RequiredLiteralsAreInEveryMatch) {
     EXPECT_GT(matched, 1000) << "ignore_case " << ignore_case;
     EXPECT_GT(unmatched, 1000) << "ignore_case " << ignore_case;
     EXPECT_GT(filtered, 1000) << "ignore_case " << ignore_case;
+  }
+}
+
+// ---- lexicons
+
+struct TermLine {
+  std::string text;
+  std::size_t line;
+  bool operator==(const TermLine& o) const { return text == o.text && line == o.line; }
+};
+
+std::ostream& operator<<(std::ostream& out, const TermLine& t) { return out << t.line << ":" << t.text; }
+
+struct LexiconCase {
+  const char* what;
+  std::string bytes;
+  std::vector<TermLine> terms;
+};
+
+const LexiconCase kLexicons[] = {
+    {"LF", "bonus\nwire*\n", {{"bonus", 1}, {"wire*", 2}}},
+    {"byte-order mark and CR LF",
+     "\xEF\xBB\xBF"
+     "bonus\r\nwire*\r\n",
+     {{"bonus", 1}, {"wire*", 2}}},
+    {"no line end at the end", "a\nb", {{"a", 1}, {"b", 2}}},
+    {"LF and CR LF mixed", "a\r\nb\nc\r\n", {{"a", 1}, {"b", 2}, {"c", 3}}},
+    {"comments and blank lines",
+     "# money words\n\nbonus\n   \n\t\r\n#\"wire\n\"wire the money\"\n",
+     {{"bonus", 3}, {"\"wire the money\"", 7}}},
+    {"a comment right after the byte-order mark", "\xEF\xBB\xBF# list\nx\n", {{"x", 2}}},
+    {"# after a blank is a query", " #tag\n", {{" #tag", 1}}},
+    {"text kept as written", "  a   OR b  \n", {{"  a   OR b  ", 1}}},
+    {"empty", "", {}},
+    {"only a byte-order mark", "\xEF\xBB\xBF", {}},
+    {"only comments", "# a\n#b\r\n", {}},
+};
+
+TEST(Lexicon, Parses) {
+  for (const LexiconCase& c : kLexicons) {
+    SCOPED_TRACE(c.what);
+    std::variant<Lexicon, LexiconError> result = parse_lexicon(c.bytes, false);
+    const Lexicon* const lexicon = std::get_if<Lexicon>(&result);
+    ASSERT_NE(lexicon, nullptr) << std::get<LexiconError>(result).reason;
+    std::vector<TermLine> got;
+    for (const LexiconTerm& term : lexicon->terms()) got.push_back({term.text, term.line});
+    EXPECT_EQ(got, c.terms);
+  }
+}
+
+struct LexiconErrorCase {
+  const char* what;
+  std::string bytes;
+  std::size_t line;
+  const char* reason;
+  std::size_t position;
+};
+
+const LexiconErrorCase kLexiconErrors[] = {
+    {"a bad query", "bonus\n\n(wire\n", 3, "an unbalanced parenthesis", 1},
+    {"line numbers count comments, blank lines and CR LF", "\xEF\xBB\xBF# c\r\n\r\nok\r\na bo*\r\n", 4,
+     "a stem shorter than 3 characters", 3},
+    {"a phrase left open", "ok\n\"open\n", 2, "a phrase without its closing quote", 1},
+    {"not valid UTF-8", "a\nb\xFF\n", 2, "not valid UTF-8", 2},
+    {"Latin-1 text", "ok\ncaf\xE9\r\n", 2, "not valid UTF-8", 4},
+};
+
+TEST(Lexicon, Errors) {
+  for (const LexiconErrorCase& c : kLexiconErrors) {
+    SCOPED_TRACE(c.what);
+    const std::variant<Lexicon, LexiconError> result = parse_lexicon(c.bytes, false);
+    const LexiconError* const error = std::get_if<LexiconError>(&result);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->line, c.line);
+    EXPECT_EQ(error->reason, c.reason);
+    EXPECT_EQ(error->position, c.position);
+  }
+}
+
+TEST(Lexicon, AtMostTenThousandTerms) {
+  std::string bytes = "# numbered terms\n";
+  for (int i = 1; i <= 10000; ++i) bytes += "t" + std::to_string(i) + "\n";
+  bytes += "# the end\n\n";
+  std::variant<Lexicon, LexiconError> full = parse_lexicon(bytes, false);
+  ASSERT_TRUE(std::holds_alternative<Lexicon>(full));
+  EXPECT_EQ(std::get<Lexicon>(full).terms().size(), 10000u);
+  EXPECT_EQ(std::get<Lexicon>(full).terms().back().line, 10001u);
+
+  bytes += "one_more\n";  // line 10,004
+  const std::variant<Lexicon, LexiconError> over = parse_lexicon(bytes, false);
+  const LexiconError* const error = std::get_if<LexiconError>(&over);
+  ASSERT_NE(error, nullptr);
+  EXPECT_EQ(error->line, 10004u);
+  EXPECT_EQ(error->reason, "more than 10000 terms");
+}
+
+struct HitsCase {
+  std::string message;
+  Case letter_case;
+  std::vector<std::size_t> hits;
+};
+
+// Terms 0 to 7 of the lexicon below.
+const char* const kHitsLexicon =
+    "bonus\n"
+    "wire*\n"
+    "\"wire the money\"\n"
+    "NOT lunch\n"
+    "\xE3\x82\xB3\xE3\x83\xBC\xE3\x83\x92\xE3\x83\xBC\n"  // コーヒー
+    "a NEAR/2 b\n"
+    "Caf\xC3\xA9 OR tea\n"  // Café OR tea
+    "x\n";
+
+const HitsCase kHits[] = {
+    {"", kExact, {3}},
+    {"lunch", kExact, {}},
+    {"bonus at lunch", kExact, {0}},
+    {"please wire the money", kExact, {1, 2, 3}},
+    {"wiring the money", kExact, {3}},
+    {u8"アイスコーヒー", kExact, {3, 4}},
+    {"a z b lunch", kExact, {5}},
+    {"a z y b", kExact, {3}},
+    {u8"Café", kExact, {3, 6}},
+    {u8"CAFÉ", kExact, {3}},
+    {u8"CAFÉ", kIgnoreCase, {3, 6}},
+    {"BONUS X tea", kIgnoreCase, {0, 3, 6, 7}},
+    {"BONUS X tea", kExact, {3, 6}},
+};
+
+TEST(Lexicon, FindHits) {
+  const Lexicon exact = std::get<Lexicon>(parse_lexicon(kHitsLexicon, false));
+  const Lexicon folded = std::get<Lexicon>(parse_lexicon(kHitsLexicon, true));
+  ASSERT_EQ(exact.terms().size(), 8u);
+  LexiconScratch scratch;  // shared by both lexicons and every message
+  std::vector<std::size_t> hits;
+  for (const HitsCase& c : kHits) {
+    SCOPED_TRACE("\"" + c.message + "\"" + (c.letter_case == kIgnoreCase ? " ignoring case" : ""));
+    (c.letter_case == kIgnoreCase ? folded : exact).find_hits(c.message, hits, scratch);
+    EXPECT_EQ(hits, c.hits);
+  }
+}
+
+TEST(Lexicon, HitsAreTheTermsThatMatch) {
+  // The literal filter must not drop a term that matches: the hits of random
+  // lexicons equal what each term's own matches() says.
+  RandomText random(7);
+  std::vector<std::string> messages;
+  for (int i = 0; i < 300; ++i) messages.push_back(random.message());
+  for (const bool ignore_case : {false, true}) {
+    std::string bytes;
+    for (int i = 0; i < 200; ++i) bytes += random.query(2) + "\n";
+    const Lexicon lexicon = std::get<Lexicon>(parse_lexicon(bytes, ignore_case));
+    ASSERT_EQ(lexicon.terms().size(), 200u);
+    LexiconScratch scratch;
+    std::vector<std::size_t> hits;
+    std::size_t total = 0;
+    for (const std::string& message : messages) {
+      std::vector<std::size_t> expected;
+      for (std::size_t t = 0; t < lexicon.terms().size(); ++t) {
+        if (lexicon.terms()[t].query.matches(message)) expected.push_back(t);
+      }
+      lexicon.find_hits(message, hits, scratch);
+      ASSERT_EQ(hits, expected) << "message \"" << message << "\", ignore_case " << ignore_case;
+      total += hits.size();
+    }
+    EXPECT_GT(total, 1000u) << "ignore_case " << ignore_case;  // hits were common enough to mean something
   }
 }
 
