@@ -111,6 +111,7 @@ const MatchCase kMatches[] = {
     {"stem of three", "bon*", "bonjour", kExact, true},
     {"stem of three non-ASCII characters", u8"ééé*", u8"éééx", kExact, true},
     {"stem, ignoring case", "Bonus*", "BONUSES", kIgnoreCase, true},
+    {"stem in a script without spaces: anywhere", u8"コーヒ*", u8"アイスコーヒーです", kExact, true},
 
     // Phrases.
     {"phrase", "\"wire the money\"", "please wire the money today", kExact, true},
@@ -165,6 +166,8 @@ const MatchCase kMatches[] = {
      true},
     {"NEAR in a script without spaces, too far", u8"コーヒー NEAR/1 飲ん", u8"コーヒーを飲んで", kExact, false},
     {"NEAR ignoring case", "ALPHA NEAR/1 beta", "Beta alpha", kIgnoreCase, true},
+    {"NEAR with punctuation only: between words", "+++ NEAR/1 ok", "ok +++", kExact, true},
+    {"NEAR with punctuation only: a word between", "+++ NEAR/1 ok", "ok x +++", kExact, false},
 
     // Precedence and parentheses.
     {"OR looser than AND: the AND side", "a OR b c", "c b", kExact, true},
