@@ -4,16 +4,19 @@
 // positions, the character classes and word positions underneath, the needles
 // derived for the fast path (a table, and a randomized check that no matching
 // message lacks them), lexicons (their lines, their errors, their limit, and
-// their hits against each term's own match), and the checked-in word-character table against what
-// its generator makes from the installed Unicode data.
+// their hits against each term's own match), and the checked-in
+// word-character table against what its generator makes from the installed
+// Unicode data.
 #include "query/query.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <ostream>
 #include <random>
 #include <sstream>
@@ -313,6 +316,9 @@ const ErrorCase kErrors[] = {
     {u8"é AND", "AND without a term after it", 3},
     {u8"コーヒー )", "an unbalanced parenthesis", 6},
     {"\xFF\xFE )", "an unbalanced parenthesis", 4},
+    // Nesting is bounded, so that no query can exhaust the stack.
+    {std::string(201, '(') + "a" + std::string(201, ')'), "nested more than 200 deep", 201},
+    {words("NOT", 201) + "a", "nested more than 200 deep", 801},
 };
 
 TEST(Query, Errors) {

@@ -18,6 +18,8 @@ namespace {
 
 constexpr std::size_t kShortestStem = 3;
 constexpr std::size_t kLongestNear = 100;
+// Parsing and matching recurse once per level of parentheses or NOT.
+constexpr std::size_t kDeepest = 200;
 
 enum class TokenKind { kWord, kStem, kPhrase, kOpen, kClose, kAnd, kOr, kNot, kNear, kEnd };
 
@@ -201,8 +203,16 @@ class Parser {
 
   std::size_t parse_not() {
     if (peek().kind != TokenKind::kNot) return parse_near();
-    expect_term_after(take());
-    return add({NodeKind::kNot, 0, {parse_not()}});
+    const Token& op = take();
+    expect_term_after(op);
+    enter(op);
+    const std::size_t inside = parse_not();
+    --depth_;
+    return add({NodeKind::kNot, 0, {inside}});
+  }
+
+  void enter(const Token& token) {
+    if (++depth_ > kDeepest) throw Fault{"nested more than " + std::to_string(kDeepest) + " deep", token.at};
   }
 
   std::size_t parse_near() {
@@ -235,7 +245,9 @@ class Parser {
       case TokenKind::kOpen: {
         if (peek().kind == TokenKind::kClose) throw Fault{"empty parentheses", token.at};
         if (peek().kind == TokenKind::kEnd) throw Fault{"an unbalanced parenthesis", token.at};
+        enter(token);
         const std::size_t inside = parse_or();
+        --depth_;
         if (peek().kind != TokenKind::kClose) throw Fault{"an unbalanced parenthesis", token.at};
         take();
         return inside;
@@ -268,6 +280,7 @@ class Parser {
 
   std::vector<Token> tokens_;
   std::size_t next_ = 0;
+  std::size_t depth_ = 0;
   CompiledQuery query_;
 };
 
