@@ -106,5 +106,6 @@ class Query {
 // than 3 characters, "*" not at the end of a word, NEAR without a distance
 // from 1 to 100 (NEAR, NEAR/0, NEAR/101, NEAR/x), NEAR with something other
 // than a word, stem or phrase on either side (a group, NOT, another NEAR), a
-// phrase without its closing quote, an empty phrase.
+// phrase without its closing quote, an empty phrase, parentheses and NOT
+// nested more than 200 deep.
 std::variant<Query, QueryError> compile_query(std::string_view text, bool ignore_case);
