@@ -1,9 +1,10 @@
 // The query language: which messages each query matches (whole words at every
 // kind of boundary, stems, phrases, NOT, NEAR at its limits, precedence, the
 // scripts without spaces, letter case, invalid UTF-8), the errors with their
-// positions, the character classes and word positions underneath, the needles
-// derived for the fast path (a table, and a randomized check that no matching
-// message lacks them), lexicons (their lines, their errors, their limit, and
+// positions, NEAR against its definition pair by pair on random messages, the
+// character classes and word positions underneath, the needles derived for the
+// fast path (a table, and a randomized check that no matching message lacks
+// them), lexicons (their lines, their errors, their limit, and
 // their hits against each term's own match), and the checked-in
 // word-character table against what its generator makes from the installed
 // Unicode data.
@@ -27,6 +28,7 @@
 
 #include "query/lexicon.h"
 #include "query/message_words.h"
+#include "query/term_search.h"
 #include "query/word_class.h"
 #include "text/case_fold.h"
 
@@ -337,6 +339,68 @@ TEST(Query, LimitsThatCompile) {
        {"a NEAR/1 b", "a NEAR/100 b", "a NEAR/007 b", u8"ééé*", "bon*", "\"x\" NEAR/2 yyy*", "a near/5 b"}) {
     EXPECT_TRUE(std::holds_alternative<Query>(compile_query(text, false))) << text;
   }
+}
+
+// NEAR by its definition, pair by pair: some occurrence of each, not
+// overlapping, at most n words apart.
+bool near_by_every_pair(const QueryTerm& left, const QueryTerm& right, std::size_t n, const std::string& text) {
+  std::vector<TextSpan> words;
+  split_words(text, words);
+  const auto occurrences = [&](const QueryTerm& term) {
+    std::vector<TextSpan> out;
+    TextSpan found{};
+    for (std::size_t from = 0; find_term(term, text, from, found); from = found.begin + 1) out.push_back(found);
+    return out;
+  };
+  for (const TextSpan& a : occurrences(left)) {
+    for (const TextSpan& b : occurrences(right)) {
+      if (a.begin < b.end && b.begin < a.end) continue;
+      const TextSpan& earlier = a.begin < b.begin ? a : b;
+      const TextSpan& later = a.begin < b.begin ? b : a;
+      const long last_of_earlier = static_cast<long>(word_range(words, earlier).past_last) - 1;
+      if (static_cast<long>(word_range(words, later).first) - last_of_earlier <= static_cast<long>(n)) return true;
+    }
+  }
+  return false;
+}
+
+TEST(Query, NearAgreesWithEveryPair) {
+  struct Operand {
+    const char* text;
+    QueryTerm term;
+  };
+  const Operand operands[] = {
+      {"a", {TermKind::kWord, {"a"}, false}},
+      {"b", {TermKind::kWord, {"b"}, false}},
+      {"abc*", {TermKind::kStem, {"abc"}, false}},
+      {"\"a b\"", {TermKind::kPhrase, {"a", "b"}, false}},
+      {"\"b  a\"", {TermKind::kPhrase, {"b", "a"}, false}},
+      {u8"コー", {TermKind::kWord, {u8"コー"}, true}},
+      {"+", {TermKind::kWord, {"+"}, false}},
+  };
+  const char* const pieces[] = {"a", "b", "abc", "abcd", u8"コー", u8"ヒー", "+", "x"};
+  const char* const separators[] = {" ", "  ", ", ", "", "\t"};
+  std::mt19937 random(99);
+  const auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+  int matched = 0, unmatched = 0;
+  MatchScratch scratch;
+  for (int round = 0; round < 3000; ++round) {
+    const Operand& left = operands[pick(std::size(operands))];
+    const Operand& right = operands[pick(std::size(operands))];
+    const std::size_t n = 1 + pick(4);
+    std::string message;
+    for (std::size_t count = pick(12); count > 0; --count) {
+      message += pieces[pick(std::size(pieces))];
+      message += separators[pick(std::size(separators))];
+    }
+    const std::string text = std::string(left.text) + " NEAR/" + std::to_string(n) + " " + right.text;
+    const bool expected = near_by_every_pair(left.term, right.term, n, message);
+    ASSERT_EQ(compiled(text, false).matches(message, scratch), expected) << text << " in \"" << message << "\"";
+    ++(expected ? matched : unmatched);
+  }
+  // Both outcomes common enough for the comparison to mean something.
+  EXPECT_GT(matched, 200);
+  EXPECT_GT(unmatched, 200);
 }
 
 // ---- classes and word positions

@@ -1,6 +1,7 @@
 #include "query/evaluate.h"
 
 #include <cstddef>
+#include <vector>
 
 #include "query/message_words.h"
 #include "query/term_search.h"
@@ -16,6 +17,16 @@ void collect(const QueryTerm& term, std::string_view text, std::vector<TextSpan>
   }
 }
 
+bool overlap(const TextSpan& a, const TextSpan& b) { return a.begin < b.end && b.begin < a.end; }
+
+// From the last word of earlier to the first word of later; the last word of
+// earlier is at past_last - 1 (before first, for a span of punctuation).
+std::ptrdiff_t word_distance(const std::vector<TextSpan>& words, const TextSpan& earlier, const TextSpan& later) {
+  const WordRange e = word_range(words, earlier);
+  const WordRange l = word_range(words, later);
+  return static_cast<std::ptrdiff_t>(l.first) - (static_cast<std::ptrdiff_t>(e.past_last) - 1);
+}
+
 bool near(const CompiledQuery& query, const QueryNode& node, std::string_view text, MatchScratch& scratch) {
   collect(query.terms[query.nodes[node.children[0]].term], text, scratch.left);
   if (scratch.left.empty()) return false;
@@ -25,17 +36,28 @@ bool near(const CompiledQuery& query, const QueryNode& node, std::string_view te
     split_words(text, scratch.words);
     scratch.words_ready = true;
   }
+  const std::vector<TextSpan>& words = scratch.words;
+  const std::vector<TextSpan>& right = scratch.right;
+  const auto limit = static_cast<std::ptrdiff_t>(node.distance);
+  // Both lists are in the order of their starts, and so of their first
+  // words, so not every pair needs a look. A B that ends before an A and is
+  // too far from it is too far from every later A: such Bs at the front are
+  // passed over for good. And once a B after an A is too far from it, so is
+  // every later B.
+  std::size_t first_b = 0;
   for (const TextSpan& a : scratch.left) {
-    for (const TextSpan& b : scratch.right) {
-      if (a.begin < b.end && b.begin < a.end) continue;  // overlapping
-      const TextSpan& earlier = a.begin < b.begin ? a : b;
-      const TextSpan& later = a.begin < b.begin ? b : a;
-      const WordRange e = word_range(scratch.words, earlier);
-      const WordRange l = word_range(scratch.words, later);
-      // The last word of the earlier one is at past_last - 1.
-      const std::ptrdiff_t distance =
-          static_cast<std::ptrdiff_t>(l.first) - (static_cast<std::ptrdiff_t>(e.past_last) - 1);
-      if (distance <= static_cast<std::ptrdiff_t>(node.distance)) return true;
+    while (first_b < right.size() && right[first_b].end <= a.begin && word_distance(words, right[first_b], a) > limit) {
+      ++first_b;
+    }
+    for (std::size_t i = first_b; i < right.size(); ++i) {
+      const TextSpan& b = right[i];
+      if (overlap(a, b)) continue;
+      if (b.begin < a.begin) {
+        if (word_distance(words, b, a) <= limit) return true;
+        continue;
+      }
+      if (word_distance(words, a, b) <= limit) return true;
+      break;
     }
   }
   return false;
