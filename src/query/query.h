@@ -14,7 +14,10 @@
 //                      the blocks are listed in word_class.h) matches
 //                      anywhere, as text: in "コーヒーを飲んで".
 //   bonus*             a stem: a whole word that begins with "bonus". The "*"
-//                      comes last, after at least 3 characters.
+//                      comes last, after at least 3 characters. For NEAR its
+//                      occurrence is that word, as NEAR counts words: it ends
+//                      before a character of the scripts without spaces, so in
+//                      "bonus飲ん" bonus* and 飲ん are adjacent.
 //   "wire the money"   a phrase: its words in that order, one or more blanks
 //                      between them, a boundary before the first and after
 //                      the last. \" and \\ inside stand for " and \.

@@ -5,7 +5,8 @@
 // after: the start or end of the text, a character that is not a word
 // character, or a byte that is not valid UTF-8 (word_class.h). A stem occurs
 // where its bytes are with a boundary before; the occurrence runs on to the
-// end of the word it starts. A phrase occurs as its first word, then for each
+// end of the word it starts, words as message_words.h counts them, so that it
+// stops before a character of the scripts written without spaces. A phrase occurs as its first word, then for each
 // further word one or more blanks (space or tab) and the word, with a
 // boundary before the first and after the last. A term made only of the
 // scripts written without spaces needs no boundary.
