@@ -135,6 +135,10 @@ const MatchCase kMatches[] = {
     {"phrase of one word is a whole word", "\"bonus\"", "bonuses", kExact, false},
     {"phrase keeps * and operators as text", "\"AND bo*\"", "x AND bo* y", kExact, true},
     {"phrase ignoring case", "\"Wire The\"", "WIRE the", kIgnoreCase, true},
+    {"phrase of one kana word: anywhere", u8"\"コーヒー\"", u8"アイスコーヒーです", kExact, true},
+    {"phrase of words without spaces: anywhere", u8"\"東京 コーヒー\"", u8"都東京 コーヒーを", kExact, true},
+    {"phrase mixing scripts keeps its boundaries", u8"\"コーヒ bonus\"", u8"アイスコーヒ bonus", kExact, false},
+    {"phrase mixing scripts, at boundaries", u8"\"コーヒ bonus\"", u8"(コーヒ bonus)", kExact, true},
 
     // NOT.
     {"NOT alone, absent", "NOT lunch", "time for dinner", kExact, true},

@@ -20,7 +20,10 @@
 //                      "bonus飲ん" bonus* and 飲ん are adjacent.
 //   "wire the money"   a phrase: its words in that order, one or more blanks
 //                      between them, a boundary before the first and after
-//                      the last. \" and \\ inside stand for " and \.
+//                      the last. \" and \\ inside stand for " and \. A phrase
+//                      of one word is that word; a phrase whose words are all
+//                      of the scripts written without spaces needs no
+//                      boundary at either end, like a term of them.
 //   A NEAR/n B         word, stem or phrase A and word, stem or phrase B within
 //                      n words of each other (1 <= n <= 100), in either order:
 //                      some occurrence of A and some occurrence of B that do
