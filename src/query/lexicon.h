@@ -1,7 +1,8 @@
 // A lexicon: a file of queries, one per line, each a term to report on its
 // own. The file is UTF-8, with or without a byte-order mark, its lines ended
 // by LF or CR LF; lines that are empty or blank (spaces and tabs only), and
-// lines whose first character is "#", are skipped. Every other line is a
+// lines whose first character is "#", are skipped (a comment whatever its
+// other bytes, valid UTF-8 or not). Every other line is a
 // query in the language of query.h, kept with its text as written and its
 // 1-based line number. At most kMaxLexiconTerms terms.
 //
