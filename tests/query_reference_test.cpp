@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <iostream>
 #include <random>
 #include <string>
 #include <variant>
@@ -44,7 +45,9 @@ const char* const kWords[] = {
     u8"café", u8"CAFÉ", u8"cafe\u0301", u8"éclair", u8"Éé", u8"ééé",
     u8"σοφος", u8"ΣΟΦΟΣ", u8"σοφοσ", u8"Σς", u8"λόγος", u8"ΛΌΓΟΣ",
     u8"コーヒー", u8"コーヒ", u8"ー", u8"飲ん", u8"を", u8"東京", u8"東京2020", u8"ｺｰﾋｰ", u8"・",
+    u8"straße", u8"STRAẞE", "STRASSE", u8"\u212Aelvin", "kelvin",
     "2020", "42", "_", "a_b", "x_", "c++", "+++", "-", "...", "a-b", "say\"hi\"", "C:\\temp", "\\",
+    "a\xFF" "b", "\xFE",
 };
 
 const char* const kSeparators[] = {
@@ -74,6 +77,14 @@ class Random {
 class QueryMaker {
  public:
   explicit QueryMaker(Random& random) : r_(random) {}
+
+  // The words of the queries made since the last call, for messages that
+  // hold them more often than chance would.
+  std::vector<std::string> take_used() {
+    std::vector<std::string> out;
+    out.swap(used_);
+    return out;
+  }
 
   std::string query(int depth = 0) {
     std::string out = unary(depth);
@@ -107,6 +118,7 @@ class QueryMaker {
     if (kind < 5) return word();
     if (kind < 7) {
       std::string stem = r_.one_of(kWords);
+      used_.push_back(stem);
       if (r_.chance(70)) stem = cut(stem);
       return stem + "*";
     }
@@ -117,7 +129,8 @@ class QueryMaker {
   // itself are left out.
   std::string word() {
     std::string out;
-    for (const char c : std::string(r_.one_of(kWords))) {
+    used_.push_back(r_.one_of(kWords));
+    for (const char c : used_.back()) {
       if (c != '"' && c != '(' && c != ')') out += c;
     }
     return out.empty() ? "x" : out;
@@ -140,7 +153,8 @@ class QueryMaker {
     const std::size_t count = 1 + r_.pick(3);
     for (std::size_t i = 0; i < count; ++i) {
       if (i > 0 || r_.chance(10)) out += r_.chance(80) ? " " : " \t ";
-      for (const char c : std::string(r_.one_of(kWords))) {
+      used_.push_back(r_.one_of(kWords));
+      for (const char c : used_.back()) {
         if (c == '"' || (c == '\\' && r_.chance(70))) out += '\\';
         out += c;
       }
@@ -151,16 +165,19 @@ class QueryMaker {
   }
 
   Random& r_;
+  std::vector<std::string> used_;
 };
 
-std::string message(Random& r) {
+// A message of the vocabulary's words, half of them, when used is not
+// empty, from the query's own.
+std::string message(Random& r, const std::vector<std::string>& used) {
   if (r.chance(4)) return "";
   std::string out;
   if (r.chance(30)) out += r.one_of(kSeparators);
   const std::size_t count = 1 + r.pick(8);
   for (std::size_t i = 0; i < count; ++i) {
     if (i > 0) out += r.one_of(kSeparators);
-    out += r.one_of(kWords);
+    out += !used.empty() && r.chance(50) ? used[r.pick(used.size())] : std::string(r.one_of(kWords));
   }
   if (r.chance(30)) out += r.one_of(kSeparators);
   return out;
@@ -188,6 +205,7 @@ TEST(QueryAgainstReference, AgreeOnWhichQueriesAreValid) {
   int wrong = 0;
   for (int i = 0; i < 20000 && wrong < 10; ++i) {
     const std::string text = i % 2 == 0 ? maker.query() : scrambled_query(r);
+    maker.take_used();
     const bool valid = std::holds_alternative<Query>(compile_query(text, false));
     const bool reference_valid = reference_parse_query(text).has_value();
     if (valid != reference_valid) {
@@ -229,27 +247,36 @@ void compare_matches(bool ignore_case) {
   QueryMaker maker(r);
   MatchScratch shared;
   int compared = 0;
+  int matched = 0;
   int wrong = 0;
   while (compared < 40000 && wrong < 10) {
     const std::string text = maker.query();
+    const std::vector<std::string> used = maker.take_used();
     const std::optional<ReferenceQuery> reference = reference_parse_query(text);
     const std::variant<Query, QueryError> compiled = compile_query(text, ignore_case);
     const Query* const query = std::get_if<Query>(&compiled);
     if (!reference || query == nullptr) continue;
     for (int m = 0; m < 8 && wrong < 10; ++m) {
-      const std::string msg = message(r);
+      const std::string msg = message(r, used);
       const bool expected = reference_query_matches(*reference, msg, ignore_case);
       const bool got = query->matches(msg);
       const bool got_shared = query->matches(msg, shared);
       ++compared;
+      matched += expected ? 1 : 0;
       if (got != expected || got_shared != expected) {
         ++wrong;
-        ADD_FAILURE() << "query [" << text << "]" << (ignore_case ? " ignoring case" : "") << "\nmessage [" << msg
+        ADD_FAILURE() << "query [" << text << "] (" << hex(text) << ")" << (ignore_case ? " ignoring case" : "")
+                      << "\nmessage [" << msg
                       << "] (" << hex(msg) << ")\nQuery::matches " << got << " (with a shared scratch " << got_shared
                       << "), the reference " << expected << "; seed " << seed();
       }
     }
   }
+  // Messages that match and messages that do not, both in number, or the
+  // comparison says little.
+  std::cout << compared << " messages compared, " << matched << " matching\n";
+  EXPECT_GT(matched, compared / 5);
+  EXPECT_GT(compared - matched, compared / 5);
 }
 
 TEST(QueryAgainstReference, MatchesExactly) { compare_matches(false); }
@@ -283,8 +310,12 @@ TEST(QueryAgainstReference, LexiconHitsAreItsTermsMatches) {
       const std::size_t kind = r.pick(10);
       std::string text = kind == 0 ? "" : kind == 1 ? " \t" : kind == 2 ? "# " + maker.query() : maker.query();
       bytes += text + (crlf ? "\r\n" : "\n");
+      // A comment is skipped whatever its bytes.
       if (kind < 3) continue;
-      const std::optional<ReferenceQuery> tree = reference_parse_query(text);
+      // A lexicon is UTF-8 throughout, even where a query alone may hold
+      // other bytes.
+      const std::optional<ReferenceQuery> tree =
+          reference_valid_utf8(text) ? reference_parse_query(text) : std::nullopt;
       if (!tree && first_bad == 0) first_bad = line;
       if (tree) expected.push_back({line, text, *tree});
     }
@@ -310,8 +341,9 @@ TEST(QueryAgainstReference, LexiconHitsAreItsTermsMatches) {
       EXPECT_EQ(lexicon->terms()[t].line, expected[t].line);
       EXPECT_EQ(lexicon->terms()[t].text, expected[t].text);
     }
+    const std::vector<std::string> used = maker.take_used();
     for (int m = 0; m < 10 && wrong < 10; ++m) {
-      const std::string msg = message(r);
+      const std::string msg = message(r, used);
       std::vector<std::size_t> want;
       for (std::size_t t = 0; t < expected.size(); ++t) {
         if (reference_query_matches(expected[t].tree, msg, ignore_case)) want.push_back(t);

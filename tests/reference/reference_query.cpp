@@ -370,9 +370,15 @@ std::vector<Span> occurrences(const ReferenceQuery& term, const Message& m, bool
   // A phrase of one word is that word, also in the scripts without spaces.
   if (term.kind == ReferenceQuery::kPhrase && term.words.size() > 1) {
     std::vector<std::vector<char32_t>> words;
-    for (const std::string& w : term.words) words.push_back(keys_of(decode(w), ignore_case));
+    // A phrase all of whose words are of the scripts without spaces needs no
+    // boundary at either end, like a term of them.
+    bool anywhere = true;
+    for (const std::string& w : term.words) {
+      words.push_back(keys_of(decode(w), ignore_case));
+      anywhere = anywhere && all_unspaced(decode(w));
+    }
     for (std::size_t start = 0; start < n; ++start) {
-      if (!m.boundary_before(start) || !m.equal_at(start, words[0])) continue;
+      if ((!anywhere && !m.boundary_before(start)) || !m.equal_at(start, words[0])) continue;
       std::size_t at = start + words[0].size();
       bool whole = true;
       for (std::size_t k = 1; k < words.size() && whole; ++k) {
@@ -381,7 +387,7 @@ std::vector<Span> occurrences(const ReferenceQuery& term, const Message& m, bool
         whole = at > before && m.equal_at(at, words[k]);
         at += words[k].size();
       }
-      if (whole && m.boundary_after(at)) out.push_back({start, at});
+      if (whole && (anywhere || m.boundary_after(at))) out.push_back({start, at});
     }
     return out;
   }
@@ -395,8 +401,9 @@ std::vector<Span> occurrences(const ReferenceQuery& term, const Message& m, bool
       if (!m.boundary_before(start)) continue;
       if (term.kind != ReferenceQuery::kStem) {
         if (!m.boundary_after(end)) continue;
-      } else if (is_word(units.back()) && !is_unspaced(units.back())) {
-        // A stem's occurrence runs to the end of the word it ends in.
+      } else if (!is_unspaced(units.back())) {
+        // A stem's occurrence runs on over the word characters after it, to
+        // the end of a word as NEAR counts words (c++* is all of "c++17").
         while (m.word_at(end) && !is_unspaced(m.units[end])) ++end;
       }
     }
@@ -491,6 +498,13 @@ bool reference_load_unicode(const std::string& folder) {
 }
 
 bool reference_can_fold() { return g_can_fold; }
+
+bool reference_valid_utf8(std::string_view text) {
+  for (const Unit& u : decode(text)) {
+    if (!u.valid) return false;
+  }
+  return true;
+}
 
 std::optional<ReferenceQuery> reference_parse_query(std::string_view text) {
   std::vector<Token> tokens;

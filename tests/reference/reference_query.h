@@ -28,6 +28,10 @@ bool reference_load_unicode(const std::string& folder);
 // evaluated.
 bool reference_can_fold();
 
+// True when every byte of text belongs to a valid UTF-8 sequence (no
+// overlong form, surrogate or value past U+10FFFF).
+bool reference_valid_utf8(std::string_view text);
+
 // The query's tree, or nullopt when the query is not valid.
 std::optional<ReferenceQuery> reference_parse_query(std::string_view text);
 
