@@ -26,11 +26,16 @@ struct Rng {  // xorshift64*: the same data on every machine
   std::uint32_t below(std::uint32_t n) { return next() % n; }
 };
 
-const char* const kWords[] = {"the", "meeting", "budget", "slides", "agenda", "coffee", "numbers", "report",
-                              "please", "check", "tomorrow", "call", "share", "screen", "audio", "video",
-                              "thanks", "ok", "hello", "everyone", "next", "item", "question", "later"};
-const char* const kForeign[] = {"Kaffee", "Besprechung", "caf\xc3\xa9", "r\xc3\xa9union", "\xe4\xbc\x9a\xe8\xad\xb0",
-                                "\xe8\xb3\x87\xe6\x96\x99", "\xd0\xba\xd0\xbe\xd1\x84\xd0\xb5",
+const char* const kWords[] = {"the",    "meeting", "budget",   "slides",   "agenda", "coffee", "numbers",  "report",
+                              "please", "check",   "tomorrow", "call",     "share",  "screen", "audio",    "video",
+                              "thanks", "ok",      "hello",    "everyone", "next",   "item",   "question", "later"};
+const char* const kForeign[] = {"Kaffee",
+                                "Besprechung",
+                                "caf\xc3\xa9",
+                                "r\xc3\xa9union",
+                                "\xe4\xbc\x9a\xe8\xad\xb0",
+                                "\xe8\xb3\x87\xe6\x96\x99",
+                                "\xd0\xba\xd0\xbe\xd1\x84\xd0\xb5",
                                 "\xd0\xb2\xd1\x81\xd1\x82\xd1\x80\xd0\xb5\xd1\x87\xd0\xb0"};
 
 // About 1% of the messages hold this word; the benchmark searches for it.
@@ -103,8 +108,8 @@ int main(int argc, char** argv) {
       line = stamp;
       if (rng.below(100) < percent) {
         line += "im_log,from id," + std::to_string(1 + rng.below(2000)) + ",to id," +
-                std::to_string(1 + rng.below(2000)) + ",conf id," + std::to_string(rng.below(50)) +
-                ",[Room " + std::to_string(rng.below(50)) + "],msg=" + base64(message(rng, short_lines));
+                std::to_string(1 + rng.below(2000)) + ",conf id," + std::to_string(rng.below(50)) + ",[Room " +
+                std::to_string(rng.below(50)) + "],msg=" + base64(message(rng, short_lines));
       } else if (short_lines) {
         static const char* const kStates[] = {"join", "leave", "mute", "unmute", "ring", "hangup"};
         line += rng.below(2) ? "conf_log,conf id," : "call_log,call id,";

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "search/decoder.h"
 #include "reference/reference_search.h"
+#include "search/decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string coded(reinterpret_cast<const char*>(data), size);  // c_str() ends it with a NUL

@@ -54,11 +54,15 @@ TEST(CaseNeedles, NeverRuleOutAMessageThatMatchesInAnyCase) {
       {{"Kaffee", "coffee"}, false},
       {{"caf\xC3\xA9", "tea"}, true},
       {{"\xE3\x82\xB3\xE3\x83\xBC\xE3\x83\x92\xE3\x83\xBC"}, true},
-      {{"stra\xC3\x9F" "e"}, true},
+      {{"stra\xC3\x9F"
+        "e"},
+       true},
       {{"kiss"}, true},
       {{"\xCF\x83\xCE\xBF\xCF\x86\xCE\xB9\xCE\xB1"}, true},
       {{"\xD0\xB6\xD1\x83\xD1\x80\xD0\xBD\xD0\xB0\xD0\xBB", "x1"}, false},
-      {{"ab\xE9" "cd"}, true},
+      {{"ab\xE9"
+        "cd"},
+       true},
   };
   const std::string filler[] = {"", "a", "ab", "Lorem ipsum ", "\xC3\xA9t\xC3\xA9 "};
   std::mt19937 random(12345);
@@ -79,7 +83,8 @@ TEST(CaseNeedles, NeverRuleOutAMessageThatMatchesInAnyCase) {
       ASSERT_TRUE(prefilter.may_match(coded.data(), coded.size())) << message;
       if (!needles.usable()) continue;
       bool found = false;
-      for (std::size_t at = 0; at < coded.size() && !found; ++at) found = needles.holds_at(&coded[at], coded.size() - at);
+      for (std::size_t at = 0; at < coded.size() && !found; ++at)
+        found = needles.holds_at(&coded[at], coded.size() - at);
       ASSERT_TRUE(found) << message;
     }
   }
@@ -102,7 +107,11 @@ TEST(CaseNeedles, FormsWithinTheBudget) {
       {"or: the budget is shared", {"tea", "milk"}, false, 16},
       {"or: too many strings for the budget", {"tea", "milk", "sugar"}, false, 0},
       {"or: a string too short steps aside", {"coffee", "ab"}, false, 0},
-      {"a byte that is no UTF-8 ends a window", {"ab\xE9" "cd"}, true, 0},
+      {"a byte that is no UTF-8 ends a window",
+       {"ab\xE9"
+        "cd"},
+       true,
+       0},
       {"k has three forms", {"kkk"}, true, 0},
       {"case counts: the settings as they are", {"coffee"}, true, -1},
   };

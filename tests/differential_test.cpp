@@ -12,12 +12,12 @@
 #include <tuple>
 #include <vector>
 
+#include "reference/reference_search.h"
 #include "search/month_scan.h"
 #include "search/record_finder.h"
 #include "support/fixture.h"
 #include "support/records.h"
 #include "support/scan_in_process.h"
-#include "reference/reference_search.h"
 
 namespace {
 
@@ -28,8 +28,8 @@ class OddLogs {
   unsigned below(unsigned n) { return static_cast<unsigned>(rng_() % n); }
 
   std::string word() {
-    static const char* const kWords[] = {"hit", "hi", "h", "it", "zanzibar", "caf\xc3\xa9", "\xe4\xbc\x9a",
-                                         "12", "id,12", "a b", "x", "HIT", "hitch", "=", "\r\n", "\n"};
+    static const char* const kWords[] = {"hit",   "hi",  "h", "it",  "zanzibar", "caf\xc3\xa9", "\xe4\xbc\x9a", "12",
+                                         "id,12", "a b", "x", "HIT", "hitch",    "=",           "\r\n",         "\n"};
     return kWords[below(16)];
   }
 
@@ -49,9 +49,9 @@ class OddLogs {
   std::string line() {
     std::string prefix = "2007-01-08 09:02:13 ";
     switch (below(40)) {
-      case 0: prefix.pop_back(); break;            // tag at 19
-      case 1: prefix += ' '; break;                // tag at 21
-      case 2: prefix[below(20)] = '\0'; break;     // NUL before the tag
+      case 0: prefix.pop_back(); break;                // tag at 19
+      case 1: prefix += ' '; break;                    // tag at 21
+      case 2: prefix[below(20)] = '\0'; break;         // NUL before the tag
       case 3: prefix = "ab],msg=aGl0IQ==    "; break;  // marker before the tag
       default: break;
     }
@@ -66,7 +66,7 @@ class OddLogs {
           case 0: l += "],msg=" + base64(message()); break;  // second marker
           case 1: l += "==" + base64(message()); break;      // padding, then more
           case 2: l += " trailing"; break;
-          case 3: l += '\r'; break;                          // a lone CR before the line end
+          case 3: l += '\r'; break;  // a lone CR before the line end
           case 4: l.insert(below(static_cast<unsigned>(l.size())), 1, '\0'); break;
           case 5: l.insert(below(static_cast<unsigned>(l.size())), 1, static_cast<char>(below(256))); break;
           default: break;
@@ -136,7 +136,9 @@ TEST(Differential, ProgramMatchesThePlainReference) {
     ASSERT_EQ(r.status, 0) << r.err;
     const std::size_t announcement_end = r.out.find('\n') + 1;
     EXPECT_TRUE(r.out.substr(announcement_end) == as_written(expected))
-        << "program:\n" << r.out.substr(announcement_end, 2000) << "\nreference:\n" << expected.substr(0, 2000);
+        << "program:\n"
+        << r.out.substr(announcement_end, 2000) << "\nreference:\n"
+        << expected.substr(0, 2000);
   }
   std::printf("%zu result lines compared\n", results);
   // The logs must give results at all, or the comparison proves little.
@@ -176,14 +178,10 @@ TEST_P(EachLoop, MatchesThePlainReference) {
 std::string loop_name(const testing::TestParamInfo<std::tuple<ScanLoop, ScanPath>>& info) {
   const char* path = std::get<1>(info.param) == ScanPath::search_first ? "_search_first" : "_every_line";
   switch (std::get<0>(info.param)) {
-    case ScanLoop::plain:
-      return std::string("plain") + path;
-    case ScanLoop::sse2:
-      return std::string("sse2") + path;
-    case ScanLoop::avx2:
-      return std::string("avx2") + path;
-    case ScanLoop::fastest:
-      break;
+    case ScanLoop::plain: return std::string("plain") + path;
+    case ScanLoop::sse2: return std::string("sse2") + path;
+    case ScanLoop::avx2: return std::string("avx2") + path;
+    case ScanLoop::fastest: break;
   }
   return std::string("fastest") + path;
 }

@@ -120,17 +120,21 @@ TEST(EndToEndContext, DataFormatsMarkTheMatches) {
     std::vector<std::string> args;
     std::string out;
   } cases[] = {
-      {"csv with a match column", {"--format", "csv", "--context", "1"},
+      {"csv with a match column",
+       {"--format", "csv", "--context", "1"},
        "time,from_id,to_id,conf_id,room,message,match\r\n" + a4 + ",no\r\n" + a5 + ",yes\r\n"},
-      {"csv without --context as before", {"--format", "csv"},
+      {"csv without --context as before",
+       {"--format", "csv"},
        "time,from_id,to_id,conf_id,room,message\r\n" + a5 + "\r\n"},
-      {"jsonl with a match key", {"--format", "jsonl", "--context", "1"},
+      {"jsonl with a match key",
+       {"--format", "jsonl", "--context", "1"},
        "{\"time\":\"2007-01-08 10:00:00\",\"from_id\":\"10\",\"to_id\":\"99\",\"conf_id\":\"1\",\"room\":\"Room\","
-       "\"message\":\"a4\",\"message_base64\":\"" + base64("a4") +
+       "\"message\":\"a4\",\"message_base64\":\"" +
+           base64("a4") +
            "\",\"file\":\"mcu_event_log_2007_01.txt\",\"match\":false}\n"
            "{\"time\":\"2007-01-09 10:00:00\",\"from_id\":\"11\",\"to_id\":\"99\",\"conf_id\":\"1\",\"room\":\"Room\","
-           "\"message\":\"a5 hit\",\"message_base64\":\"" + base64("a5 hit") +
-           "\",\"file\":\"mcu_event_log_2007_01.txt\",\"match\":true}\n"},
+           "\"message\":\"a5 hit\",\"message_base64\":\"" +
+           base64("a5 hit") + "\",\"file\":\"mcu_event_log_2007_01.txt\",\"match\":true}\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,14 +1,13 @@
 // Faults a user can meet, end to end: each case states what the user sees.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -295,8 +294,9 @@ TEST(Faults, HugeLineWithoutLineEnd) {
   // memory; /usr/bin/time forks the program from a small process instead.
   const bool measured = fs::exists("/usr/bin/time") && !std::getenv("LOGSIFT_TEST_WRAPPER");
   const std::string rss_file = (f.dir().parent_path() / "rss").string();
-  RunResult r = f.run({}, "", measured ? std::vector<std::string>{"/usr/bin/time", "-f", "%M", "-o", rss_file}
-                                       : std::vector<std::string>{});
+  RunResult r = f.run(
+      {}, "",
+      measured ? std::vector<std::string>{"/usr/bin/time", "-f", "%M", "-o", rss_file} : std::vector<std::string>{});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out, kAnnounced + printed("hit after"));
@@ -371,7 +371,9 @@ TEST(Faults, RandomBinaryLogs) {
 
 TEST(Faults, PathsWithBlanksAndNonAsciiBytes) {
   Fixture f;
-  const fs::path odd = f.dir() / "with blanks" / "\xc3\xbcnic\xc3\xb6" "de \xff\xfe raw";
+  const fs::path odd = f.dir() / "with blanks" /
+                       "\xc3\xbcnic\xc3\xb6"
+                       "de \xff\xfe raw";
   fs::create_directories(odd);
   fs::copy_file(f.dir() / "logsift", odd / "logsift");
   std::FILE* out = std::fopen((odd / "search.ini").c_str(), "wb");

@@ -16,9 +16,9 @@ namespace fs = std::filesystem;
 // One record of the fixture's logs.
 struct Rec {
   char name;
-  int month;          // 1 or 2 (of 2007)
-  const char* time;   // 19 characters
-  const char* head;   // from "im_log," to the marker's "]", exclusive
+  int month;         // 1 or 2 (of 2007)
+  const char* time;  // 19 characters
+  const char* head;  // from "im_log," to the marker's "]", exclusive
   const char* message;
 };
 
@@ -26,14 +26,15 @@ const Rec kRecords[] = {
     {'A', 1, "2007-01-08 09:02:13", "from id,1042,to id,2001,conf id,7,[Weekly sync", "Coffee at ten?"},
     {'B', 1, "2007-01-08 23:59:59", "from id,7,to id,1042,conf id,70,[Sales 7", "no coffee for me, \"thanks\""},
     {'C', 1, "2007-01-09 00:00:00", "from id,1042,to id,7,conf id,7,[Weekly sync", "CAF\xC3\x89 au lait\r\nplease"},
-    {'D', 1, "2007/01/09 12:30:45", "from id,2001,to id,1042,conf id,12,[Ops", "Stra\xC3\x9F" "e gesperrt"},
+    {'D', 1, "2007/01/09 12:30:45", "from id,2001,to id,1042,conf id,12,[Ops",
+     "Stra\xC3\x9F"
+     "e gesperrt"},
     {'E', 1, "2007-01-32 12:00:00", "from id,1042,to id,2001,conf id,7,[Weekly sync",
      "\xCE\xA3\xCE\x9F\xCE\xA6\xCE\x99\xCE\x91 said coffee"},
     {'F', 1, "2007-01-10 08:00:00", "from id,5,to id,6,", "caf\xC9 latin-1"},
     {'G', 2, "2007-02-01 10:00:00", "from id,1042,to id,2001,conf id,7,[Weekly sync",
      "\xD0\x96\xD0\xA3\xD0\xA0\xD0\x9D\xD0\x90\xD0\x9B coffee"},
-    {'H', 2, "2007-02-28 23:59:00", "from id,1042,to id,2001,conf id,7,[Weekly sync",
-     "\xE1\xBA\x9E upper sharp s"},
+    {'H', 2, "2007-02-28 23:59:00", "from id,1042,to id,2001,conf id,7,[Weekly sync", "\xE1\xBA\x9E upper sharp s"},
     {'I', 2, "2007-02-10 12:00:00", "from id,9,to id,8,conf id,99,[\xE6\x9D\xB1\xE4\xBA\xAC",
      "\xE3\x82\xB3\xE3\x83\xBC\xE3\x83\x92\xE3\x83\xBC\xE3\x82\x92\xE3\x81\xA9\xE3\x81\x86\xE3\x81\x9E"},
 };
@@ -93,13 +94,13 @@ std::vector<OptionCase> option_cases() {
        kRange + ",target: '\xCF\x83\xCE\xBF\xCF\x86\xCE\xB9\xCE\xB1', in any letter case\n" + text_lines("E"), ""},
       {"--ignore-case: Cyrillic", nullptr,
        with_range({"--search", "\xD0\xB6\xD1\x83\xD1\x80\xD0\xBD\xD0\xB0\xD0\xBB", "--ignore-case"}), 0,
-       kRange + ",target: '\xD0\xB6\xD1\x83\xD1\x80\xD0\xBD\xD0\xB0\xD0\xBB', in any letter case\n" +
-           text_lines("G"),
+       kRange + ",target: '\xD0\xB6\xD1\x83\xD1\x80\xD0\xBD\xD0\xB0\xD0\xBB', in any letter case\n" + text_lines("G"),
        ""},
       {"ignore_case=yes: bytes that are no UTF-8 compare as themselves",
-       "[Config]\nsearch1=CAF\xC9\nignore_case=yes\nstart_time=2007_01\nend_time=2007_01\n", {}, 0,
-       "Search instant message between 2007_01 and 2007_01,target: 'CAF\xC9', in any letter case\n" +
-           text_lines("F"),
+       "[Config]\nsearch1=CAF\xC9\nignore_case=yes\nstart_time=2007_01\nend_time=2007_01\n",
+       {},
+       0,
+       "Search instant message between 2007_01 and 2007_01,target: 'CAF\xC9', in any letter case\n" + text_lines("F"),
        ""},
       {"--search: Japanese text", nullptr, with_range({"--search", "\xE3\x82\xB3\xE3\x83\xBC\xE3\x83\x92\xE3\x83\xBC"}),
        0, kRange + ",target: '\xE3\x82\xB3\xE3\x83\xBC\xE3\x83\x92\xE3\x83\xBC'\n" + text_lines("I"), ""},
@@ -127,40 +128,71 @@ std::vector<OptionCase> option_cases() {
       // The time filters.
       {"a date takes in its whole day", nullptr, with_range({"--since", "2007-01-08", "--until", "2007-01-08"}), 0,
        kRange + ", since 2007-01-08, until 2007-01-08\n" + text_lines("AB"), ""},
-      {"--since to the second, inclusive", nullptr, with_range({"--since", "2007-01-08 23:59:59", "--until",
-                                                                "2007/01/09"}),
-       0, kRange + ", since 2007-01-08 23:59:59, until 2007/01/09\n" + text_lines("BCD"), ""},
-      {"--until HH:MM takes in the whole minute", nullptr, {"--since", "2007-02-28 23:59", "--until",
-                                                            "2007-02-28 23:59"},
-       0, "Search instant message between 2007_02 and 2007_02, since 2007-02-28 23:59, until 2007-02-28 23:59\n" +
-              text_lines("H"),
+      {"--since to the second, inclusive", nullptr,
+       with_range({"--since", "2007-01-08 23:59:59", "--until", "2007/01/09"}), 0,
+       kRange + ", since 2007-01-08 23:59:59, until 2007/01/09\n" + text_lines("BCD"), ""},
+      {"--until HH:MM takes in the whole minute",
+       nullptr,
+       {"--since", "2007-02-28 23:59", "--until", "2007-02-28 23:59"},
+       0,
+       "Search instant message between 2007_02 and 2007_02, since 2007-02-28 23:59, until 2007-02-28 23:59\n" +
+           text_lines("H"),
        ""},
-      {"--until before the record's minute", nullptr, {"--since", "2007-02-28", "--until", "2007-02-28 23:58"}, 0,
-       "Search instant message between 2007_02 and 2007_02, since 2007-02-28, until 2007-02-28 23:58\n", ""},
-      {"the months come from the times; a bad time stamp is left out", nullptr,
-       {"--since", "2007-01-09", "--until", "2007-02-01 10:00:00"}, 0,
-       kRange + ", since 2007-01-09, until 2007-02-01 10:00:00\n" + text_lines("CDFG"), ""},
-      {"--start wins over the --since month", nullptr, {"--start", "2007_02", "--since", "2007-01-01",
-                                                        "--until", "2007-12-31"},
-       0, "Search instant message between 2007_02 and 2007_12, since 2007-01-01, until 2007-12-31\n" +
-              text_lines("GHI"),
+      {"--until before the record's minute",
+       nullptr,
+       {"--since", "2007-02-28", "--until", "2007-02-28 23:58"},
+       0,
+       "Search instant message between 2007_02 and 2007_02, since 2007-02-28, until 2007-02-28 23:58\n",
+       ""},
+      {"the months come from the times; a bad time stamp is left out",
+       nullptr,
+       {"--since", "2007-01-09", "--until", "2007-02-01 10:00:00"},
+       0,
+       kRange + ", since 2007-01-09, until 2007-02-01 10:00:00\n" + text_lines("CDFG"),
+       ""},
+      {"--start wins over the --since month",
+       nullptr,
+       {"--start", "2007_02", "--since", "2007-01-01", "--until", "2007-12-31"},
+       0,
+       "Search instant message between 2007_02 and 2007_12, since 2007-01-01, until 2007-12-31\n" + text_lines("GHI"),
        ""},
       // The file and the command line.
-      {"the file alone, as before", kIni, {}, 0,
-       "Search instant message between 2007_01 and 2007_01,target: 'Kaffee'\n", ""},
-      {"--search replaces every searchN, --end the end", "[Config]\nsearch1=Kaffee\nsearch2=tea\nstart_time=2007_01\n"
-       "end_time=2007_01\nmulti_search=or\n", {"--search=coffee", "--end=2007_02"}, 0,
-       kRange + ",target: 'coffee'\n" + text_lines("BEG"), ""},
+      {"the file alone, as before",
+       kIni,
+       {},
+       0,
+       "Search instant message between 2007_01 and 2007_01,target: 'Kaffee'\n",
+       ""},
+      {"--search replaces every searchN, --end the end",
+       "[Config]\nsearch1=Kaffee\nsearch2=tea\nstart_time=2007_01\n"
+       "end_time=2007_01\nmulti_search=or\n",
+       {"--search=coffee", "--end=2007_02"},
+       0,
+       kRange + ",target: 'coffee'\n" + text_lines("BEG"),
+       ""},
       {"search.ini keys for the filters",
-       "[Config]\nfrom_id=1042\nroom=Weekly\nsince=2007-01-09\nuntil=2007-02-01\nsearch_id=\n", {}, 0,
-       kRange + ", from id 1042, room 'Weekly', since 2007-01-09, until 2007-02-01\n" + text_lines("CG"), ""},
-      {"unknown arguments are passed over", kIni, {"--Version", "-version", "--version2", "version", "stray"}, 0,
-       "Search instant message between 2007_01 and 2007_01,target: 'Kaffee'\n", ""},
-      {"--version later is no option", kIni, {"stray", "--version"}, 0,
-       "Search instant message between 2007_01 and 2007_01,target: 'Kaffee'\n", ""},
+       "[Config]\nfrom_id=1042\nroom=Weekly\nsince=2007-01-09\nuntil=2007-02-01\nsearch_id=\n",
+       {},
+       0,
+       kRange + ", from id 1042, room 'Weekly', since 2007-01-09, until 2007-02-01\n" + text_lines("CG"),
+       ""},
+      {"unknown arguments are passed over",
+       kIni,
+       {"--Version", "-version", "--version2", "version", "stray"},
+       0,
+       "Search instant message between 2007_01 and 2007_01,target: 'Kaffee'\n",
+       ""},
+      {"--version later is no option",
+       kIni,
+       {"stray", "--version"},
+       0,
+       "Search instant message between 2007_01 and 2007_01,target: 'Kaffee'\n",
+       ""},
       // Formats that are not data.
-      {"count: each month that is there, then the total", nullptr,
-       {"--start", "2006_12", "--end", "2007_03", "--search", "coffee", "--format", "count"}, 0,
+      {"count: each month that is there, then the total",
+       nullptr,
+       {"--start", "2006_12", "--end", "2007_03", "--search", "coffee", "--format", "count"},
+       0,
        "2007_01 2\n2007_02 1\ntotal 3\n",
        "Search instant message between 2006_12 and 2007_03,target: 'coffee'\n"},
       {"format=count in the file", "[Config]\nformat=COUNT\n", with_range({"--id", "1042"}), 0,
@@ -169,29 +201,56 @@ std::vector<OptionCase> option_cases() {
       {"an option without its value", kIni, {"--start"}, 1, "", "option --start needs a value\n"},
       {"a flag with a value", kIni, {"--all=yes"}, 1, "", "option --all takes no value\n"},
       {"an empty path", kIni, {"--dir="}, 1, "", "option --dir needs a value\n"},
-      {"a tenth --search", kIni,
-       {"--search", "1", "--search", "2", "--search", "3", "--search", "4", "--search", "5", "--search", "6",
-        "--search", "7", "--search", "8", "--search", "9", "--search", "10"},
-       1, "", "too many search strings: --search is given more than 9 times\n"},
+      {"a tenth --search",
+       kIni,
+       {"--search", "1", "--search", "2", "--search", "3", "--search", "4", "--search", "5",
+        "--search", "6", "--search", "7", "--search", "8", "--search", "9", "--search", "10"},
+       1,
+       "",
+       "too many search strings: --search is given more than 9 times\n"},
       {"--start as today", kIni, {"--start", "2007-01"}, 1, "", "invalid start time: 2007-01\n"},
       {"--end as today", kIni, {"--end", "2007_13"}, 1, "", "invalid end time: 2007_13\n"},
       {"--since: no such day", kIni, {"--since", "2007-02-29"}, 1, "", "invalid since time: 2007-02-29\n"},
-      {"--since: seconds without minutes", kIni, {"--since", "2007-02-01 10"}, 1, "",
+      {"--since: seconds without minutes",
+       kIni,
+       {"--since", "2007-02-01 10"},
+       1,
+       "",
        "invalid since time: 2007-02-01 10\n"},
       {"--until: a word", kIni, {"--until", "tomorrow"}, 1, "", "invalid until time: tomorrow\n"},
-      {"--until gives the end month, checked", nullptr, {"--start", "2007_01", "--until", "2007-1-5", "--id", "1"}, 1,
-       "", "invalid until time: 2007-1-5\n"},
-      {"--until is checked before the months it would give", nullptr, {"--until", "yesterday", "--search", "x"}, 1,
-       "", "invalid until time: yesterday\n"},
+      {"--until gives the end month, checked",
+       nullptr,
+       {"--start", "2007_01", "--until", "2007-1-5", "--id", "1"},
+       1,
+       "",
+       "invalid until time: 2007-1-5\n"},
+      {"--until is checked before the months it would give",
+       nullptr,
+       {"--until", "yesterday", "--search", "x"},
+       1,
+       "",
+       "invalid until time: yesterday\n"},
       {"--format", kIni, {"--format", "xml"}, 1, "", "invalid format: xml\n"},
-      {"ignore_case", "[Config]\nignore_case=maybe\nsearch1=x\nstart_time=2007_01\nend_time=2007_01\n", {}, 1, "",
+      {"ignore_case",
+       "[Config]\nignore_case=maybe\nsearch1=x\nstart_time=2007_01\nend_time=2007_01\n",
+       {},
+       1,
+       "",
        "invalid ignore_case: maybe\n"},
-      {"progress", "[Config]\nprogress=sometimes\nsearch1=x\nstart_time=2007_01\nend_time=2007_01\n", {}, 1, "",
+      {"progress",
+       "[Config]\nprogress=sometimes\nsearch1=x\nstart_time=2007_01\nend_time=2007_01\n",
+       {},
+       1,
+       "",
        "invalid progress: sometimes\n"},
       {"--no-progress takes no value", kIni, {"--no-progress=yes"}, 1, "", "option --no-progress takes no value\n"},
       {"no task but the months", nullptr, range, 1, "", "no id or string specified\n"},
       {"no task and no file", nullptr, {"--search", "x"}, 1, "", "invalid start time: \nno settings file at @\n"},
-      {"an invalid --start is no missing file", nullptr, {"--start", "2007-01", "--search", "x"}, 1, "",
+      {"an invalid --start is no missing file",
+       nullptr,
+       {"--start", "2007-01", "--search", "x"},
+       1,
+       "",
        "invalid start time: 2007-01\n"},
       {"--help wins", kIni, {"--search", "x", "--help", "--format", "xml"}, 0, "@usage", ""},
   };
@@ -221,8 +280,8 @@ TEST(EndToEndOptions, OptionListsAgainstOneFolder) {
 // The data formats: one record per row, the message's line ends and quotes
 // kept inside its field, and bytes that are no UTF-8 as U+FFFD.
 TEST(EndToEndOptions, DataFormats) {
-  const std::vector<std::string> bcf = {"--start", "2007_01", "--end", "2007_01", "--any", "--search", "thanks",
-                                        "--search", "lait", "--search", "latin"};
+  const std::vector<std::string> bcf = {"--start", "2007_01",  "--end", "2007_01",  "--any", "--search",
+                                        "thanks",  "--search", "lait",  "--search", "latin"};
   const std::string b64_b = base64(kRecords[1].message);
   const std::string b64_c = base64(kRecords[2].message);
   const std::string b64_f = base64(kRecords[5].message);
@@ -274,15 +333,21 @@ TEST(EndToEndOptions, OutputFileIsReplacedOnlyWhole) {
     std::string file;  // what the output file holds after the run
     std::string err_start;
   } cases[] = {
-      {"a search replaces the file", {"--search", "coffee"}, 0,
-       as_written("Search instant message between 2007_01 and 2007_02,target: 'coffee'\n" + text_lines("BEG")), ""},
+      {"a search replaces the file",
+       {"--search", "coffee"},
+       0,
+       as_written("Search instant message between 2007_01 and 2007_02,target: 'coffee'\n" + text_lines("BEG")),
+       ""},
       {"data go to the file too",
        {"--search", "lait", "--format", "csv"},
        0,
        "time,from_id,to_id,conf_id,room,message\r\n2007-01-09 00:00:00,1042,7,7,Weekly sync,\"CAF\xC3\x89 au "
        "lait\r\nplease\"\r\n",
        "Search instant message"},
-      {"a settings error leaves the file", {"--search", "coffee", "--since", "never"}, 1, old_content,
+      {"a settings error leaves the file",
+       {"--search", "coffee", "--since", "never"},
+       1,
+       old_content,
        "invalid since time: never"},
   };
   for (const auto& c : cases) {
@@ -291,8 +356,8 @@ TEST(EndToEndOptions, OutputFileIsReplacedOnlyWhole) {
     f.write("mcu_event_log_2007_01.txt", month_log(1));
     f.write("mcu_event_log_2007_02.txt", month_log(2));
     f.write("results.txt", old_content);
-    std::vector<std::string> args = {"--start", "2007_01", "--end", "2007_02", "--output",
-                                     (f.dir() / "results.txt").string()};
+    std::vector<std::string> args = {"--start", "2007_01",  "--end",
+                                     "2007_02", "--output", (f.dir() / "results.txt").string()};
     args.insert(args.end(), c.args.begin(), c.args.end());
     RunResult r = f.run(args);
     EXPECT_EQ(r.status, c.status);
@@ -335,11 +400,17 @@ TEST(EndToEndOptions, FoldersAndSettingsFile) {
   } cases[] = {
       {"--dir", {"--dir", logs, "--start", "2007_02", "--end", "2007_02", "--search", "coffee"}, 0, found, ""},
       {"log_dir is taken from the settings file's folder", {"--config", ini}, 0, found, ""},
-      {"--dir wins over log_dir", {"--config", ini, "--dir", f.dir().string()}, 0,
-       "Search instant message between 2007_02 and 2007_02,target: 'coffee'\n", ""},
-      {"a missing --config", {"--config", ini + ".missing"}, 1, "",
-       "can not read " + ini + ".missing: no such file\n"},
-      {"a missing --dir", {"--dir", logs + "2", "--config", ini}, 1, "", "can not read " + logs + "2: no such folder\n"},
+      {"--dir wins over log_dir",
+       {"--config", ini, "--dir", f.dir().string()},
+       0,
+       "Search instant message between 2007_02 and 2007_02,target: 'coffee'\n",
+       ""},
+      {"a missing --config", {"--config", ini + ".missing"}, 1, "", "can not read " + ini + ".missing: no such file\n"},
+      {"a missing --dir",
+       {"--dir", logs + "2", "--config", ini},
+       1,
+       "",
+       "can not read " + logs + "2: no such folder\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -367,9 +438,10 @@ TEST(EndToEndOptions, HelpFitsOneScreen) {
   EXPECT_EQ(start, r.out.size()) << "the last line ends";
   EXPECT_GE(lines, 10u);
   EXPECT_LE(lines, 24u);
-  for (const char* option : {"--dir", "--config", "--start", "--end", "--search", "--all", "--any", "--id",
-                             "--from-id", "--to-id", "--conf-id", "--room", "--since", "--until", "--ignore-case",
-                             "--format", "--context", "--no-progress", "--output", "--manifest"}) {
+  for (const char* option :
+       {"--dir",         "--config",  "--start",   "--end",         "--search", "--all",     "--any",
+        "--id",          "--from-id", "--to-id",   "--conf-id",     "--room",   "--since",   "--until",
+        "--ignore-case", "--format",  "--context", "--no-progress", "--output", "--manifest"}) {
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
   }
 }

@@ -82,8 +82,9 @@ TEST(EndToEndPaths, NamesInAnyScript) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, as_written("Search instant message between 2007_01 and 2007_01,target: 'hit'\n"));
-    EXPECT_EQ(read_file(results), "time,from_id,to_id,conf_id,room,message\r\n"
-                                  "2007-01-08 09:02:13,1042,2001,,Weekly sync,hit\r\n");
+    EXPECT_EQ(read_file(results),
+              "time,from_id,to_id,conf_id,room,message\r\n"
+              "2007-01-08 09:02:13,1042,2001,,Weekly sync,hit\r\n");
     const std::string record_of_it = read_file(manifest);
     EXPECT_NE(record_of_it.find("\"name\": \"mcu_event_log_2007_01.txt\""), std::string::npos) << record_of_it;
     std::string in_json;  // the folder as a JSON string holds it

@@ -1,8 +1,7 @@
 // End-to-end cases that need POSIX facilities to set up.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -140,9 +139,9 @@ TEST(EndToEndPosix, OutputThatCannotBeWrittenIsAFailure) {
     } else {
       f.write_ini("[Config]\nsearch1=hit\nstart_time=2007_01\nend_time=2007_01\n");
     }
-    RunResult r = f.run(c.busy || c.stdout_path == "/dev/full" ? std::vector<std::string>{}
-                                                              : std::vector<std::string>{"--version"},
-                        c.stdout_path);
+    RunResult r = f.run(
+        c.busy || c.stdout_path == "/dev/full" ? std::vector<std::string>{} : std::vector<std::string>{"--version"},
+        c.stdout_path);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err.rfind("can not write to standard output: ", 0), 0u) << r.err;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "said once: " << r.err;
@@ -315,10 +314,12 @@ TEST(EndToEndPosix, AnnouncementShowsControlBytesOnlyOnATerminal) {
     const char* what;
     std::string stdout_path;
     std::string announcement;
-  } cases[] = {{"a terminal", kTerminalStdout, "Search instant message between 2007_01 and 2007_01,target: 'hit', "
-                                               "room 'cr\\rroom\\e[2J'\n"},
-               {"a file", file.string(), "Search instant message between 2007_01 and 2007_01,target: 'hit', "
-                                         "room 'cr\rroom\x1b[2J'\n"}};
+  } cases[] = {{"a terminal", kTerminalStdout,
+                "Search instant message between 2007_01 and 2007_01,target: 'hit', "
+                "room 'cr\\rroom\\e[2J'\n"},
+               {"a file", file.string(),
+                "Search instant message between 2007_01 and 2007_01,target: 'hit', "
+                "room 'cr\rroom\x1b[2J'\n"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     RunResult r = f.run({"--room", "cr\rroom\x1b[2J"}, c.stdout_path);

@@ -56,20 +56,18 @@ std::vector<ScanCase> scan_cases() {
        announced("2008_01", "2007_12", ",target: 'hit'")},
       {"line shapes",
        kWithHit,
-       {{kJan, "im_log,from id,1,],msg=" + base64("hit short") + "\r\n" +            // too short, tag at 0
-                   "2007-01-08 09:02:1 " + record("hit at 19").substr(20) + "\r\n" +  // tag at 19
+       {{kJan, "im_log,from id,1,],msg=" + base64("hit short") + "\r\n" +               // too short, tag at 0
+                   "2007-01-08 09:02:1 " + record("hit at 19").substr(20) + "\r\n" +    // tag at 19
                    "2007-01-08  09:02:13 " + record("hit at 21").substr(20) + "\r\n" +  // tag at 21
                    "2007-01-08 09:02:13 IM_LOG,from id,1,],msg=" + base64("hit case") + "\r\n" +
                    "2007-01-08 09:02:13 im_log,from id,\r\n" +  // 35 characters, no marker
-                   "2007-01-08 09:02:13 im_log,from id,1042,no marker " + base64("hit") + "\r\n" +
-                   record("hit one") + "],msg=" + base64("hit two") + "\r\n" +  // first marker counts
-                   record("hit trailing") + " trailing text\r\n" +
-                   record("hit lone CR") + "\r\r\n" +
+                   "2007-01-08 09:02:13 im_log,from id,1042,no marker " + base64("hit") + "\r\n" + record("hit one") +
+                   "],msg=" + base64("hit two") + "\r\n" +  // first marker counts
+                   record("hit trailing") + " trailing text\r\n" + record("hit lone CR") + "\r\r\n" +
                    "ab],msg=" + base64("hit!") + "    im_log,from id,1042,],msg=" + base64("later") + "\r\n" +
-                   record("no match here") + "\r\n" +
-                   record("hit last, no line end")}},
-       kHitAnnounced + printed("hit one") + printed("hit trailing") + printed("hit lone CR") +
-           "ab],msg=hit!\n" + printed("hit last, no line end")},
+                   record("no match here") + "\r\n" + record("hit last, no line end")}},
+       kHitAnnounced + printed("hit one") + printed("hit trailing") + printed("hit lone CR") + "ab],msg=hit!\n" +
+           printed("hit last, no line end")},
       {"empty lines first, a tag 20 bytes after the first",
        kWithHit,
        {{kJan, "\n\n\n\n\n\n" + record("hit at 14").substr(6) + "\r\n" + record("hit") + "\r\n"}},
@@ -98,14 +96,13 @@ std::vector<ScanCase> scan_cases() {
        kHitAnnounced + printed(long_message) + printed("hit after long")},
       {"a record-looking text deep inside a long line is no record",
        kWithHit,
-       {{kJan, std::string(9999, 'z') + record("hit inside") + "\r\n" + std::string(9979, 'z') +
-                   record("hit inside") + "\r\n"}},
+       {{kJan, std::string(9999, 'z') + record("hit inside") + "\r\n" + std::string(9979, 'z') + record("hit inside") +
+                   "\r\n"}},
        kHitAnnounced},
       {"search_id matches whole ids",
        ini("2007_01", "2007_01", "search_id=12\n"),
-       {{kJan, record("from 12", "12") + "\r\n" + record("from 123", "123") + "\r\n" +
-                   record("from 1200", "1200") + "\r\n" + record("from 12x", "12x") + "\r\n" +
-                   record("from 12-3", "12-3") + "\r\n" +
+       {{kJan, record("from 12", "12") + "\r\n" + record("from 123", "123") + "\r\n" + record("from 1200", "1200") +
+                   "\r\n" + record("from 12x", "12x") + "\r\n" + record("from 12-3", "12-3") + "\r\n" +
                    record("from 123 to 12", "123,to id,12") + "\r\n" +
                    "2007-01-08 09:02:13 im_log,from id,5,to id,7,],msg= id,12\r\n" +
                    "2007-01-08 09:02:13 im_log,from id,5,to id,7,],msg= id,123\r\n"}},
@@ -120,11 +117,11 @@ std::vector<ScanCase> scan_cases() {
        {{kJan, record("hit", "5", "2007 id,77 x:x:x:xx ") + "\r\n" + record("hit", "5") + "\r\n"}},
        announced("2007_01", "2007_01", " for id 77,target: 'hit'") + printed("hit", "5", "2007 id,77 x:x:x:xx ")},
       {"several languages, bytes unchanged",
-       ini("2007_01", "2007_01", "search1=\xe3\x82\xb3\xe3\x83\xbc\xe3\x83\x92\xe3\x83\xbc\nsearch2=caf\xc3\xa9\nmulti_search=or\n"),
+       ini("2007_01", "2007_01",
+           "search1=\xe3\x82\xb3\xe3\x83\xbc\xe3\x83\x92\xe3\x83\xbc\nsearch2=caf\xc3\xa9\nmulti_search=or\n"),
        {{kJan, record("\xe3\x82\xb3\xe3\x83\xbc\xe3\x83\x92\xe3\x83\xbc\xe3\x82\x92") + "\r\n" +
                    record("un caf\xc3\xa9") + "\r\n" + record("\xd0\xba\xd0\xbe\xd1\x84\xd0\xb5") + "\r\n"}},
-       announced("2007_01", "2007_01",
-                 ",target: '\xe3\x82\xb3\xe3\x83\xbc\xe3\x83\x92\xe3\x83\xbc' or 'caf\xc3\xa9'") +
+       announced("2007_01", "2007_01", ",target: '\xe3\x82\xb3\xe3\x83\xbc\xe3\x83\x92\xe3\x83\xbc' or 'caf\xc3\xa9'") +
            printed("\xe3\x82\xb3\xe3\x83\xbc\xe3\x83\x92\xe3\x83\xbc\xe3\x82\x92") + printed("un caf\xc3\xa9")},
   };
 }
@@ -151,7 +148,7 @@ TEST(EndToEndScan, UnreadableMonthIsNamedAndTheWalkGoesOn) {
   RunResult r = f.run();
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, as_written(announced("2006_12", "2007_02", ",target: 'hit'") + printed("hit december") +
-                                  printed("hit february")));
+                              printed("hit february")));
   const std::string named = "can not read " + f.dir().generic_string() + "/" + kJan + ": ";
   EXPECT_EQ(r.err.rfind(named, 0), 0u) << r.err;
   EXPECT_GT(r.err.size(), named.size() + 2) << "the reason is missing";

@@ -24,26 +24,23 @@ const SettingsCase kSettingsCases[] = {
      "invalid start time: 2007_13\n"},
     {"start_time before 1999", "[Config]\nsearch1=x\nstart_time=1998_12\nend_time=2007_07\n", 1, "",
      "invalid start time: 1998_12\n"},
-    {"start_time message keeps the text as read",
-     "[Config]\nsearch1=x\nstart_time=  \"2007-07 \" \nend_time=2007_07\n", 1, "",
-     "invalid start time: 2007-07 \n"},
+    {"start_time message keeps the text as read", "[Config]\nsearch1=x\nstart_time=  \"2007-07 \" \nend_time=2007_07\n",
+     1, "", "invalid start time: 2007-07 \n"},
     {"end_time month 0", "[Config]\nsearch1=x\nstart_time=2007_01\nend_time=2007_0\n", 1, "",
      "invalid end time: 2007_0\n"},
     {"end_time missing", "[Config]\nsearch1=x\nstart_time=2007_01\n", 1, "", "invalid end time: \n"},
-    {"start checked before end", "[Config]\nstart_time=bad\nend_time=worse\n", 1, "",
-     "invalid start time: bad\n"},
+    {"start checked before end", "[Config]\nstart_time=bad\nend_time=worse\n", 1, "", "invalid start time: bad\n"},
     {"times checked before the search", "[Config]\nstart_time=2007_01\nend_time=2007_0\n", 1, "",
      "invalid end time: 2007_0\n"},
-    {"nothing to search for", "[Config]\nstart_time=2007_01\nend_time=2007_02\n", 1, "",
-     "no id or string specified\n"},
+    {"nothing to search for", "[Config]\nstart_time=2007_01\nend_time=2007_02\n", 1, "", "no id or string specified\n"},
     {"search2 alone is nothing", "[Config]\nsearch2=x\nstart_time=2007_01\nend_time=2007_02\n", 1, "",
      "no id or string specified\n"},
     {"id only", "[Config]\nsearch_id=42\nstart_time=2007_01\nend_time=2007_02\n", 0,
      "Search instant message between 2007_01 and 2007_02 for id 42\n", ""},
     {"default mode is and", "[Config]\nsearch1=alpha\nsearch3=gamma\nstart_time=1999_01\nend_time=2007_7\n", 0,
      "Search instant message between 1999_01 and 2007_07,target: 'alpha' and 'gamma'\n", ""},
-    {"empty mode is or", "[Config]\nmulti_search=\nsearch1=a\nsearch2=b\nstart_time=2007_01\nend_time=2007_02\n",
-     0, "Search instant message between 2007_01 and 2007_02,target: 'a' or 'b'\n", ""},
+    {"empty mode is or", "[Config]\nmulti_search=\nsearch1=a\nsearch2=b\nstart_time=2007_01\nend_time=2007_02\n", 0,
+     "Search instant message between 2007_01 and 2007_02,target: 'a' or 'b'\n", ""},
     {"start after end is accepted", "[Config]\nsearch1=a\nstart_time=2008_01\nend_time=2007_02\n", 0,
      "Search instant message between 2008_01 and 2007_02,target: 'a'\n", ""},
     {"CR LF file", "[Config]\r\nsearch1=caf\xC3\xA9\r\nstart_time=2007_01\r\nend_time=2007_01\r\n", 0,
@@ -69,7 +66,7 @@ TEST(EndToEndSettings, LongValuesAreCut) {
   RunResult r = f.run();
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, as_written("Search instant message between 2007_01 and 2007_01 for id " + std::string(255, '7') +
-                       ",target: '" + std::string(511, 's') + "'\n"));
+                              ",target: '" + std::string(511, 's') + "'\n"));
 }
 
 // No settings file is an invalid start time, and the path that was looked at
@@ -105,9 +102,15 @@ struct ArgsCase {
 
 TEST(EndToEndDriver, VersionOnlyAsTheWholeFirstArgument) {
   const ArgsCase cases[] = {
-      {{"--version"}, true},          {{"--version", "more", "args"}, true}, {{"--Version"}, false},
-      {{"-version"}, false},          {{"--version2"}, false},               {{"version"}, false},
-      {{"x", "--version"}, false},    {{""}, false},                         {{}, false},
+      {{"--version"}, true},
+      {{"--version", "more", "args"}, true},
+      {{"--Version"}, false},
+      {{"-version"}, false},
+      {{"--version2"}, false},
+      {{"version"}, false},
+      {{"x", "--version"}, false},
+      {{""}, false},
+      {{}, false},
   };
   for (const auto& c : cases) {
     std::string joined;

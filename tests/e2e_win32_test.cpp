@@ -1,7 +1,6 @@
 // End-to-end cases that only the Windows build has.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 
@@ -17,8 +16,8 @@ TEST(EndToEndWindows, ALogHeldOpenForWritingIsSearched) {
   Fixture f;
   f.write_ini(ini("2007_01", "2007_01", "search1=hit\n"));
   const std::string path = (f.dir() / kMonth).string();
-  HANDLE writer = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE writer = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(writer, INVALID_HANDLE_VALUE);
   const std::string log = record("hit while written") + "\r\n";
   DWORD written = 0;
@@ -66,7 +65,8 @@ TEST(EndToEndWindows, MessagesShowOneKindOfSeparator) {
     // A folder where a month log should be cannot be read as one.
     CreateDirectoryA((f.dir().string() + "\\logs").c_str(), nullptr);
     CreateDirectoryA((f.dir().string() + "\\logs\\in").c_str(), nullptr);
-    const std::string folder = f.dir().string() + (std::string(c.dir).find("in") != std::string::npos ? "\\logs\\in" : "\\logs");
+    const std::string folder =
+        f.dir().string() + (std::string(c.dir).find("in") != std::string::npos ? "\\logs\\in" : "\\logs");
     ASSERT_TRUE(CreateDirectoryA((folder + "\\mcu_event_log_2007_02.txt").c_str(), nullptr));
     RunResult r = f.run_in(f.dir(), {"--dir", c.dir, "--start", "2007_01", "--end", "2007_02", "--search", "hit"});
     EXPECT_EQ(r.status, 0);

@@ -64,8 +64,14 @@ const ReaderCase kCases[] = {
     {"last line without end", "a\nb", "a|b<no end>"},
     {"last line ends in CR", "a\r", "a\r<no end>"},
     {"empty lines", "\n\r\n\n", "|||"},
-    {"Ctrl-Z ends the file", "a\nb\x1a" "c\nd\n", "a|b<no end>"},
-    {"Ctrl-Z at the start", "\x1a" "a\n", ""},
+    {"Ctrl-Z ends the file",
+     "a\nb\x1a"
+     "c\nd\n",
+     "a|b<no end>"},
+    {"Ctrl-Z at the start",
+     "\x1a"
+     "a\n",
+     ""},
     {"NUL is an ordinary byte", "a\0b\nc\n"s, "a\0b|c|"s},
 };
 

@@ -1,12 +1,12 @@
 // The progress line's timing, on a clock of the test's own: shown after a
 // second, redrawn at most every kRedrawEvery (a console: kConsoleRedrawEvery)
 // even when every result erases it, and only when its text changes.
+#include "output/progress.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
-
-#include "output/progress.h"
 
 namespace {
 

@@ -8,8 +8,6 @@
 // their hits against each term's own match), and the checked-in
 // word-character table against what its generator makes from the installed
 // Unicode data.
-#include "query/query.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,6 +26,7 @@
 
 #include "query/lexicon.h"
 #include "query/message_words.h"
+#include "query/query.h"
 #include "query/term_search.h"
 #include "query/word_class.h"
 #include "text/case_fold.h"
@@ -599,22 +598,14 @@ class RandomText {
   std::string query(int depth) {
     switch (depth <= 0 ? pick(4) : pick(9)) {
       case 0:
-      case 1:
-        return word();
-      case 2:
-        return stem();
-      case 3:
-        return phrase();
-      case 4:
-        return "NOT " + query(depth - 1);
-      case 5:
-        return query(depth - 1) + " " + query(depth - 1);
-      case 6:
-        return "(" + query(depth - 1) + " OR " + query(depth - 1) + ")";
-      case 7:
-        return simple() + " NEAR/" + std::to_string(1 + pick(4)) + " " + simple();
-      default:
-        return "(" + query(depth - 1) + ") AND " + query(depth - 1);
+      case 1: return word();
+      case 2: return stem();
+      case 3: return phrase();
+      case 4: return "NOT " + query(depth - 1);
+      case 5: return query(depth - 1) + " " + query(depth - 1);
+      case 6: return "(" + query(depth - 1) + " OR " + query(depth - 1) + ")";
+      case 7: return simple() + " NEAR/" + std::to_string(1 + pick(4)) + " " + simple();
+      default: return "(" + query(depth - 1) + ") AND " + query(depth - 1);
     }
   }
 

@@ -41,18 +41,66 @@ std::string hex(const std::string& bytes) {
 // Words of every script the language treats apart, in several letter cases,
 // with digits, "_" and punctuation; messages are made of the same.
 const char* const kWords[] = {
-    "bonus", "bonuses", "Bonus", "BONUS", "bon", "pay", "paid", "a", "b", "x", "wire", "the", "money",
-    u8"café", u8"CAFÉ", u8"cafe\u0301", u8"éclair", u8"Éé", u8"ééé",
-    u8"σοφος", u8"ΣΟΦΟΣ", u8"σοφοσ", u8"Σς", u8"λόγος", u8"ΛΌΓΟΣ",
-    u8"コーヒー", u8"コーヒ", u8"ー", u8"飲ん", u8"を", u8"東京", u8"東京2020", u8"ｺｰﾋｰ", u8"・",
-    u8"straße", u8"STRAẞE", "STRASSE", u8"\u212Aelvin", "kelvin",
-    "2020", "42", "_", "a_b", "x_", "c++", "+++", "-", "...", "a-b", "say\"hi\"", "C:\\temp", "\\",
-    "a\xFF" "b", "\xFE",
+    "bonus",
+    "bonuses",
+    "Bonus",
+    "BONUS",
+    "bon",
+    "pay",
+    "paid",
+    "a",
+    "b",
+    "x",
+    "wire",
+    "the",
+    "money",
+    u8"café",
+    u8"CAFÉ",
+    u8"cafe\u0301",
+    u8"éclair",
+    u8"Éé",
+    u8"ééé",
+    u8"σοφος",
+    u8"ΣΟΦΟΣ",
+    u8"σοφοσ",
+    u8"Σς",
+    u8"λόγος",
+    u8"ΛΌΓΟΣ",
+    u8"コーヒー",
+    u8"コーヒ",
+    u8"ー",
+    u8"飲ん",
+    u8"を",
+    u8"東京",
+    u8"東京2020",
+    u8"ｺｰﾋｰ",
+    u8"・",
+    u8"straße",
+    u8"STRAẞE",
+    "STRASSE",
+    u8"\u212Aelvin",
+    "kelvin",
+    "2020",
+    "42",
+    "_",
+    "a_b",
+    "x_",
+    "c++",
+    "+++",
+    "-",
+    "...",
+    "a-b",
+    "say\"hi\"",
+    "C:\\temp",
+    "\\",
+    "a\xFF"
+    "b",
+    "\xFE",
 };
 
 const char* const kSeparators[] = {
-    " ", " ", " ", "  ", "\t", " \t ", ", ", ",", ".", "-", "\xFF", "\xC3", "\xE3\x82", "\n", "", "(", ") ",
-    u8"\u00A0", u8"—", "\"",
+    " ",    " ",    " ",        "  ", "\t", " \t ", ", ", ",",        ".",   "-",
+    "\xFF", "\xC3", "\xE3\x82", "\n", "",   "(",    ") ", u8"\u00A0", u8"—", "\"",
 };
 
 const char* const kOperators[] = {"AND", "OR", "NOT", "NEAR/1", "NEAR/2", "NEAR/3", "NEAR/007", "NEAR/100"};
@@ -185,9 +233,9 @@ std::string message(Random& r, const std::vector<std::string>& used) {
 
 // QueryExpression texts of the language's pieces in any order, most of them invalid.
 std::string scrambled_query(Random& r) {
-  static const char* const kPieces[] = {"a",   "bonus", "bon*", "bo*", "a*b",  "*",      "(",     ")",     "\"",
-                                        "\\",  " ",     "\t",   "AND", "OR",   "NOT",    "NEAR/2", "NEAR", "NEAR/0",
-                                        u8"é", u8"コ",  "\xFF", "x\"", "\"\"", "\" \"", "c++",   "NEAR/100"};
+  static const char* const kPieces[] = {"a",   "bonus", "bon*", "bo*", "a*b",  "*",     "(",      ")",       "\"",
+                                        "\\",  " ",     "\t",   "AND", "OR",   "NOT",   "NEAR/2", "NEAR",    "NEAR/0",
+                                        u8"é", u8"コ",  "\xFF", "x\"", "\"\"", "\" \"", "c++",    "NEAR/100"};
   std::string out;
   const std::size_t count = r.pick(9);
   for (std::size_t i = 0; i < count; ++i) {
@@ -233,7 +281,8 @@ TEST(QueryAgainstReference, AgreeOnNestingAroundTheLimit) {
       }
     }
     const std::string text = open + "a" + close;
-    EXPECT_EQ(std::holds_alternative<QueryExpression>(compile_query_expression(text, false)), reference_parse_query(text).has_value())
+    EXPECT_EQ(std::holds_alternative<QueryExpression>(compile_query_expression(text, false)),
+              reference_parse_query(text).has_value())
         << levels << " levels: " << text;
   }
 }
@@ -266,9 +315,9 @@ void compare_matches(bool ignore_case) {
       if (got != expected || got_shared != expected) {
         ++wrong;
         ADD_FAILURE() << "query [" << text << "] (" << hex(text) << ")" << (ignore_case ? " ignoring case" : "")
-                      << "\nmessage [" << msg
-                      << "] (" << hex(msg) << ")\nQuery::matches " << got << " (with a shared scratch " << got_shared
-                      << "), the reference " << expected << "; seed " << seed();
+                      << "\nmessage [" << msg << "] (" << hex(msg) << ")\nQuery::matches " << got
+                      << " (with a shared scratch " << got_shared << "), the reference " << expected << "; seed "
+                      << seed();
       }
     }
   }
@@ -359,8 +408,7 @@ TEST(QueryAgainstReference, LexiconHitsAreItsTermsMatches) {
         listed += " against the reference's";
         for (std::size_t w : want) listed += " " + std::to_string(w);
         ADD_FAILURE() << "lexicon" << (ignore_case ? " ignoring case" : "") << ":\n"
-                      << terms << "message [" << msg << "] (" << hex(msg) << ")\nhits" << listed << "; seed "
-                      << seed();
+                      << terms << "message [" << msg << "] (" << hex(msg) << ")\nhits" << listed << "; seed " << seed();
       }
     }
   }

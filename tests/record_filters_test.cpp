@@ -90,14 +90,11 @@ TEST(RecordFields, ReadsEachFieldOrNone) {
   } cases[] = {
       {"2007-01-08 09:02:13 im_log,from id,1042,to id,2001,conf id,7,[Weekly sync],msg=", "<2007-01-08 09:02:13>",
        "<1042>", "<2001>", "<7>", "<Weekly sync>"},
-      {"2007-01-08 09:02:13 im_log,from id,5,to id,6,],msg=", "<2007-01-08 09:02:13>", "<5>", "<6>", "null",
-       "null"},
-      {"2007-01-08 09:02:13 im_log,from id,,to id,2001,[],msg=", "<2007-01-08 09:02:13>", "<>", "<2001>", "null",
-       "<>"},
+      {"2007-01-08 09:02:13 im_log,from id,5,to id,6,],msg=", "<2007-01-08 09:02:13>", "<5>", "<6>", "null", "null"},
+      {"2007-01-08 09:02:13 im_log,from id,,to id,2001,[],msg=", "<2007-01-08 09:02:13>", "<>", "<2001>", "null", "<>"},
       {"2007-01-08 09:02:13 im_log,from id,1,[a [b] to id,9,c],msg=", "<2007-01-08 09:02:13>", "<1>", "null", "null",
        "<a [b] to id,9,c>"},
-      {"2007-01-08 09:02:13 im_log,conf id,7,from id,8,[x],msg=", "<2007-01-08 09:02:13>", "<8>", "null", "<7>",
-       "<x>"},
+      {"2007-01-08 09:02:13 im_log,conf id,7,from id,8,[x],msg=", "<2007-01-08 09:02:13>", "<8>", "null", "<7>", "<x>"},
       {"2007-01-08 09:02:13 im_log,from id,1042],msg=", "<2007-01-08 09:02:13>", "<1042>", "null", "null", "null"},
   };
   for (const auto& c : cases) {
@@ -122,9 +119,15 @@ TEST(RecordMatcher, FoldsStringsAndRoomOnlyWhenAsked) {
   } cases[] = {
       {"case counts by default", "Caf\xC3\xA9", "", false, "CAF\xC3\x89", false},
       {"\xC3\xA9 and \xC3\x89", "Caf\xC3\xA9", "", true, "un CAF\xC3\x89", true},
-      {"Kelvin sign", "kelvin", "", true, "\xE2\x84\xAA" "ELVIN", true},
+      {"Kelvin sign", "kelvin", "", true,
+       "\xE2\x84\xAA"
+       "ELVIN",
+       true},
       {"final sigma", "\xCF\x83", "", true, "\xCF\x82", true},
-      {"no full folding: \xC3\x9F is not ss", "stra\xC3\x9F" "e", "", true, "STRASSE", false},
+      {"no full folding: \xC3\x9F is not ss",
+       "stra\xC3\x9F"
+       "e",
+       "", true, "STRASSE", false},
       {"invalid bytes only as themselves", "caf\xE9", "", true, "CAF\xE9", true},
       {"invalid bytes do not fold", "caf\xE9", "", true, "CAF\xC9", false},
       {"room in any case", "", "weekly", true, "x", true},

@@ -59,21 +59,9 @@ TEST(ScanOutputOrder, TheProgressLineIsToldBeforeEveryWrite) {
   task.output.progress = &progress;
   EXPECT_TRUE(scan_event_logs(task));
   const std::vector<std::string> expected = {
-      "before_output",
-      "start",
-      "before_output",
-      "record hit one",
-      "before_output",
-      "record hit two",
-      "before_output",
-      "month_done 1 2",
-      "before_output",
-      "month_done 2 missing 0",
-      "before_output",
-      "cannot_read",
-      "before_output",
-      "month_done 3 0",
-      "before_output",
+      "before_output",  "start",         "before_output",  "record hit one", "before_output",
+      "record hit two", "before_output", "month_done 1 2", "before_output",  "month_done 2 missing 0",
+      "before_output",  "cannot_read",   "before_output",  "month_done 3 0", "before_output",
       "finish",
   };
   EXPECT_EQ(calls, expected);

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "reference/reference_search.h"
 #include "search/record_finder.h"
 #include "support/fixture.h"
 #include "support/records.h"
 #include "support/scan_in_process.h"
-#include "reference/reference_search.h"
 
 namespace {
 
@@ -59,85 +59,62 @@ std::vector<Case> cases() {
   const std::string at[3] = {coded(kWord), coded(std::string("a ") + kWord).substr(1),
                              coded(std::string("b ") + kWord).substr(2)};
   std::vector<Case> all = {
-      {"the word's coded form in the first 20 characters",
-       word,
-       line("[room", coded("nothing here")) + "\n" + line("[room", coded("nothing"), stamp_with(at[0])) + "\r\n",
-       0},
-      {"in the first 20 characters and in the message of the same line",
-       word,
-       line("[room", coded(std::string("x ") + kWord), stamp_with(at[1])) + "\n",
-       1},
-      {"before the marker, in the room's name",
-       word,
-       line("[" + at[0], coded("tea")) + "\n" + line("[" + at[1] + at[2], coded("a " + std::string(kWord))) + "\n",
-       1},
-      {"after the coded text ends",
-       word,
+      {"the word's coded form in the first 20 characters", word,
+       line("[room", coded("nothing here")) + "\n" + line("[room", coded("nothing"), stamp_with(at[0])) + "\r\n", 0},
+      {"in the first 20 characters and in the message of the same line", word,
+       line("[room", coded(std::string("x ") + kWord), stamp_with(at[1])) + "\n", 1},
+      {"before the marker, in the room's name", word,
+       line("[" + at[0], coded("tea")) + "\n" + line("[" + at[1] + at[2], coded("a " + std::string(kWord))) + "\n", 1},
+      {"after the coded text ends", word,
        line("[r", coded("tea") + "==" + at[0]) + "\n" + line("[r", coded("tea") + " " + at[1]) + "\r\n" +
            line("[r", coded("tea") + "\r" + at[2]) + "\n" + line("[r", coded("tea") + "],msg=" + at[0]) + "\n",
        0},
-      {"in lines that are no records",
-       word,
+      {"in lines that are no records", word,
        std::string(kStamp) + "user_join,conf id,7,detail," + at[0] + "\n" + std::string(kStamp).substr(1) +
            "im_log,from id,1,],msg=" + at[0] + "\n" + at[1] + "\n" + "im_log,from id,1,],msg=" + at[2] + "\n" +
            std::string(kStamp) + "im_log,from id,1,no marker " + at[0] + "\n" + line("[r", coded(kWord)) + "\n",
        1},
-      {"a candidate in the wrong phase",
-       word,
+      {"a candidate in the wrong phase", word,
        line("[r", "Q" + coded(std::string("..") + kWord)) + "\n" + line("[r", "QQ" + coded(kWord)) + "\n" +
            line("[r", coded(kWord).substr(1)) + "\n" + line("[r", "QQQQ" + coded(kWord)) + "\n",
        1},
-      {"a NUL just before a hit",
-       word,
+      {"a NUL just before a hit", word,
        line("[r", std::string(1, '\0') + coded(kWord)) + "\n" + line("[r", coded("ab") + '\0' + coded(kWord)) + "\n" +
            line(std::string("[r\0", 3), coded(kWord)) + "\n" + line("[r", coded(kWord) + '\0' + at[0]) + "\n",
        1},
-      {"a Ctrl-Z just before a hit ends the file",
-       word,
-       line("[r", coded(kWord)) + "\n\x1a" + line("[r", coded(kWord)) + "\n",
-       1},
-      {"a Ctrl-Z inside the line before a hit ends the file there",
-       word,
-       line("[r", coded("ab") + "\x1a" + coded(kWord)) + "\n" + line("[r", coded(kWord)) + "\n",
-       0},
-      {"one line hit by several needles, once printed",
-       strings({kWord, "coffee"}),
+      {"a Ctrl-Z just before a hit ends the file", word,
+       line("[r", coded(kWord)) + "\n\x1a" + line("[r", coded(kWord)) + "\n", 1},
+      {"a Ctrl-Z inside the line before a hit ends the file there", word,
+       line("[r", coded("ab") + "\x1a" + coded(kWord)) + "\n" + line("[r", coded(kWord)) + "\n", 0},
+      {"one line hit by several needles, once printed", strings({kWord, "coffee"}),
        line("[" + at[2], coded(std::string("coffee ") + kWord + " coffee " + kWord)) + "\n" +
            line("[r", coded("tea coffee")) + "\n",
        2},
-      {"or: each string alone in its line, at each phase",
-       strings({kWord, "coffee"}),
+      {"or: each string alone in its line, at each phase", strings({kWord, "coffee"}),
        line("[r", coded(kWord)) + "\n" + line("[r", coded("a " + std::string(kWord))) + "\n" +
            line("[r", coded("ab " + std::string(kWord))) + "\n" + line("[r", coded("coffee")) + "\n" +
-           line("[r", coded("a coffee")) + "\n" + line("[r", coded("ab coffee")) + "\n" +
-           line("[r", coded("tea")) + "\n",
+           line("[r", coded("a coffee")) + "\n" + line("[r", coded("ab coffee")) + "\n" + line("[r", coded("tea")) +
+           "\n",
        6},
-      {"and: the longest string found, the other missing",
-       strings({"tea", kWord}, true),
+      {"and: the longest string found, the other missing", strings({"tea", kWord}, true),
        line("[r", coded(kWord)) + "\n" + line("[r", coded(std::string("tea ") + kWord)) + "\n" +
            line("[r", coded("tea")) + "\n",
        1},
-      {"and: the other string only in the line's head",
-       strings({"tea", kWord}, true),
-       line("[" + coded("tea"), coded(kWord)) + "\n",
-       0},
-      {"or with a string too short for a needle visits every line",
-       strings({kWord, "hi"}),
-       line("[r", coded("oh hi")) + "\n" + line("[r", coded(kWord)) + "\n" + line("[r", coded("ho")) + "\n",
-       2},
-      {"an id: a longer id first in the line, the whole id later",
-       strings({}, true, "12"),
-       line("[r", coded("x")).replace(30, 4, "123,") + "\n" +
-           std::string(kStamp) + "im_log,from id,123,to id,12,[r],msg=" + coded("x") + "\n",
+      {"and: the other string only in the line's head", strings({"tea", kWord}, true),
+       line("[" + coded("tea"), coded(kWord)) + "\n", 0},
+      {"or with a string too short for a needle visits every line", strings({kWord, "hi"}),
+       line("[r", coded("oh hi")) + "\n" + line("[r", coded(kWord)) + "\n" + line("[r", coded("ho")) + "\n", 2},
+      {"an id: a longer id first in the line, the whole id later", strings({}, true, "12"),
+       line("[r", coded("x")).replace(30, 4, "123,") + "\n" + std::string(kStamp) +
+           "im_log,from id,123,to id,12,[r],msg=" + coded("x") + "\n",
        1},
       {"an id in the first 20 characters counts; in a line that is no record or after a NUL it does not",
        strings({}, true, "12"),
        line("[r", coded("x"), stamp_with(" id,12")) + "\n" + std::string(kStamp) + "user_join,user id,12\n" +
-           std::string(kStamp) + "im_log,from id,1,\0 id,12,],msg="s + coded("x") + "\n" +
-           std::string(kStamp) + "im_log,from id,1,to id,12],msg=" + coded("x") + "\n",
+           std::string(kStamp) + "im_log,from id,1,\0 id,12,],msg="s + coded("x") + "\n" + std::string(kStamp) +
+           "im_log,from id,1,to id,12],msg=" + coded("x") + "\n",
        2},
-      {"an id and a word: only lines with both",
-       strings({kWord}, true, "2001"),
+      {"an id and a word: only lines with both", strings({kWord}, true, "2001"),
        line("[r", coded(kWord)) + "\n" + std::string(kStamp) + "im_log,from id,1,to id,2002,],msg=" + coded(kWord) +
            "\n" + line("[r", coded("tea")) + "\n",
        1},
@@ -176,7 +153,9 @@ TEST(SearchFirst, EveryLoopAndPathPrintWhatTheReferencePrints) {
       for (ScanPath path : paths) {
         const std::string got = scan_in_process(loop, path, c.settings, log, f.dir() / "results.txt");
         EXPECT_TRUE(got == expected) << "loop " << static_cast<int>(loop) << ", path " << static_cast<int>(path)
-                                     << ":\n" << got.substr(0, 1000) << "\nreference:\n" << expected.substr(0, 1000);
+                                     << ":\n"
+                                     << got.substr(0, 1000) << "\nreference:\n"
+                                     << expected.substr(0, 1000);
       }
     }
   }

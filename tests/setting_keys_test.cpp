@@ -217,12 +217,8 @@ TEST(SettingKeys, EveryOptionIsInTheUsageAndReachesItsRow) {
                                                     {RunPath::manifest, line.manifest}};
       for (const auto& path : paths) EXPECT_EQ(path.second, path.first == row.path ? "v" : "") << int(path.first);
       switch (option.kind) {
-        case OptionKind::value:
-          EXPECT_EQ(line.overrides, (SettingOverrides{{row.name, "v"}}));
-          break;
-        case OptionKind::flag:
-          EXPECT_EQ(line.overrides, (SettingOverrides{{row.name, option.fixed}}));
-          break;
+        case OptionKind::value: EXPECT_EQ(line.overrides, (SettingOverrides{{row.name, "v"}})); break;
+        case OptionKind::flag: EXPECT_EQ(line.overrides, (SettingOverrides{{row.name, option.fixed}})); break;
         case OptionKind::slots:
           EXPECT_EQ(line.overrides.size(), static_cast<std::size_t>(row.slots));
           EXPECT_EQ(line.overrides.at(setting_name(row, 0)), "v");
@@ -231,9 +227,7 @@ TEST(SettingKeys, EveryOptionIsInTheUsageAndReachesItsRow) {
           EXPECT_NE(row.path, RunPath::none);
           EXPECT_TRUE(line.overrides.empty());
           break;
-        case OptionKind::help:
-          EXPECT_TRUE(line.overrides.empty());
-          break;
+        case OptionKind::help: EXPECT_TRUE(line.overrides.empty()); break;
       }
     }
   }

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 struct MonthCase {
@@ -12,13 +11,17 @@ struct MonthCase {
 };
 
 const MonthCase kMonths[] = {
-    {"2007_07", true, 2007, 7},   {"2007_7", true, 2007, 7},      {" 2007_07", true, 2007, 7},
-    {"\t\n2007_07", true, 2007, 7}, {"2007_123", true, 2007, 12}, {"2007_07junk", true, 2007, 7},
-    {"2007_ 7", true, 2007, 7},   {"1999_01", true, 1999, 1},     {"9999_12", true, 9999, 12},
-    {"2007-07", false, 0, 0},     {"200707", false, 0, 0},        {"07_07", false, 0, 0},
-    {"20071_07", false, 0, 0},    {"", false, 0, 0},              {"1998_12", false, 0, 0},
-    {"2007_13", false, 0, 0},     {"2007_0", false, 0, 0},        {"2007 _07", false, 0, 0},
-    {"+2007_07", false, 0, 0},    {"2007_-1", false, 0, 0},       {"abcd_07", false, 0, 0},
+    {"2007_07", true, 2007, 7},   {"2007_7", true, 2007, 7},
+    {" 2007_07", true, 2007, 7},  {"\t\n2007_07", true, 2007, 7},
+    {"2007_123", true, 2007, 12}, {"2007_07junk", true, 2007, 7},
+    {"2007_ 7", true, 2007, 7},   {"1999_01", true, 1999, 1},
+    {"9999_12", true, 9999, 12},  {"2007-07", false, 0, 0},
+    {"200707", false, 0, 0},      {"07_07", false, 0, 0},
+    {"20071_07", false, 0, 0},    {"", false, 0, 0},
+    {"1998_12", false, 0, 0},     {"2007_13", false, 0, 0},
+    {"2007_0", false, 0, 0},      {"2007 _07", false, 0, 0},
+    {"+2007_07", false, 0, 0},    {"2007_-1", false, 0, 0},
+    {"abcd_07", false, 0, 0},
 };
 
 TEST(MonthText, ParsesLikeFormattedInput) {
@@ -54,8 +57,7 @@ struct AnnounceCase {
 
 TEST(Announcement, ListsEveryNonEmptySlotWithTheModeWord) {
   const AnnounceCase cases[] = {
-      {"id only", make_settings("and", {}, "42"),
-       "Search instant message between 2006_11 and 2007_02 for id 42\n"},
+      {"id only", make_settings("and", {}, "42"), "Search instant message between 2006_11 and 2007_02 for id 42\n"},
       {"one string", make_settings("and", {"alpha"}, ""),
        "Search instant message between 2006_11 and 2007_02,target: 'alpha'\n"},
       {"all-mode with a gap", make_settings("and", {"alpha", "", "gamma", "", "", "", "", "", "iota"}, ""),
@@ -79,7 +81,7 @@ TEST(Announcement, ListsEveryNonEmptySlotWithTheModeWord) {
 
 TEST(MatchingMode, IsAllOnlyForAndInAnyCase) {
   const std::pair<const char*, bool> cases[] = {
-      {"and", true}, {"AND", true}, {"And", true}, {"aNd", true}, {"", false},
+      {"and", true}, {"AND", true},  {"And", true},   {"aNd", true}, {"", false},
       {"or", false}, {"any", false}, {"and ", false}, {"an", false}, {"andand", false},
   };
   for (const auto& [mode, all] : cases) {

@@ -33,15 +33,11 @@ Found find_option(const std::string& name) {
 
 std::string& path_of(CommandLine& line, RunPath path) {
   switch (path) {
-    case RunPath::dir:
-      return line.dir;
-    case RunPath::config:
-      return line.config;
-    case RunPath::output:
-      return line.output;
+    case RunPath::dir: return line.dir;
+    case RunPath::config: return line.config;
+    case RunPath::output: return line.output;
     case RunPath::none:
-    case RunPath::manifest:
-      break;
+    case RunPath::manifest: break;
   }
   return line.manifest;
 }
@@ -52,15 +48,9 @@ bool takes_value(OptionKind kind) { return kind != OptionKind::flag && kind != O
 bool apply(CommandLine& line, const Found& found, const std::string& value, int& searches) {
   const SettingRow& row = *found.row;
   switch (found.option->kind) {
-    case OptionKind::help:
-      line.help = true;
-      return true;
-    case OptionKind::flag:
-      line.overrides[row.name] = found.option->fixed;
-      return true;
-    case OptionKind::value:
-      line.overrides[row.name] = value;
-      return true;
+    case OptionKind::help: line.help = true; return true;
+    case OptionKind::flag: line.overrides[row.name] = found.option->fixed; return true;
+    case OptionKind::value: line.overrides[row.name] = value; return true;
     case OptionKind::path:
       // An empty path would read as no path at all.
       if (value.empty()) line.problem = CommandLineProblem::missing_value;

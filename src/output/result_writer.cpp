@@ -73,8 +73,8 @@ class CsvWriter final : public ResultWriter {
 
   void record(const FoundRecord& r) override {
     line_.clear();
-    for (const RecordField* field : {&r.fields.time, &r.fields.from_id, &r.fields.to_id, &r.fields.conf_id,
-                                     &r.fields.room}) {
+    for (const RecordField* field :
+         {&r.fields.time, &r.fields.from_id, &r.fields.to_id, &r.fields.conf_id, &r.fields.room}) {
       append_field(field->text);
       line_ += ',';
     }

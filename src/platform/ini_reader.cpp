@@ -9,10 +9,14 @@ namespace {
 
 bool is_ini_space(char c) {
   switch (static_cast<unsigned char>(c)) {
-    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x1A: case 0x20:
-      return true;
-    default:
-      return false;
+    case 0x09:
+    case 0x0A:
+    case 0x0B:
+    case 0x0C:
+    case 0x0D:
+    case 0x1A:
+    case 0x20: return true;
+    default: return false;
   }
 }
 
@@ -89,8 +93,7 @@ std::string utf16_to_utf8(std::string_view bytes, bool big_endian) {
 // fast pass rather than a test of each byte against both.
 class LineSplitter {
  public:
-  explicit LineSplitter(std::string_view text)
-      : text_(text), cr_(find(0, '\r')), lf_(find(0, '\n')) {}
+  explicit LineSplitter(std::string_view text) : text_(text), cr_(find(0, '\r')), lf_(find(0, '\n')) {}
 
   bool next(std::string_view& line) {
     if (pos_ >= text_.size()) return false;
@@ -146,7 +149,9 @@ IniFile::IniFile(std::string text) : text_(std::move(text)) {
     text_ = utf16_to_utf8(std::string_view(text_).substr(2), text_[0] == '\xFE');
   }
   const std::string_view all(text_);
-  auto span = [&](std::string_view part) { return Span{static_cast<std::size_t>(part.data() - all.data()), part.size()}; };
+  auto span = [&](std::string_view part) {
+    return Span{static_cast<std::size_t>(part.data() - all.data()), part.size()};
+  };
 
   // Section names are seen under section 0, key names under their section's
   // number plus one.
@@ -174,8 +179,7 @@ IniFile::IniFile(std::string text) : text_(std::move(text)) {
     if (current == kNone) continue;
 
     const std::size_t equals = line.find('=');
-    const std::string_view name =
-        cut_at_nul(trim(equals == std::string_view::npos ? line : line.substr(0, equals)));
+    const std::string_view name = cut_at_nul(trim(equals == std::string_view::npos ? line : line.substr(0, equals)));
     if (!seen.insert({current + 1, name}).second) continue;
     Key key{span(name), equals != std::string_view::npos, {}};
     if (key.has_value) key.value = span(cut_at_nul(trim(line.substr(equals + 1))));

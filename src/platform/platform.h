@@ -85,8 +85,7 @@ class SettingsFile {
   // The key's value when the file, the section and the key exist (even when
   // the value is empty), default_value otherwise; at most capacity - 1 bytes,
   // ending at the first NUL. The file is only read. capacity is at least 1.
-  std::string value(const char* section, const char* key, const char* default_value,
-                    std::size_t capacity) const;
+  std::string value(const char* section, const char* key, const char* default_value, std::size_t capacity) const;
 
   const std::string& path() const { return path_; }
 
@@ -170,13 +169,11 @@ struct PlatformFile {
 // missing: there is no such file (nothing to report). failed: it exists but
 // cannot be opened; reason then says why. The open itself never waits (a FIFO
 // that no process writes to is opened at once); reads wait as usual.
-OpenStatus platform_open_for_reading(const std::string& path, PlatformFile& file,
-                                     std::string& reason);
+OpenStatus platform_open_for_reading(const std::string& path, PlatformFile& file, std::string& reason);
 
 // Reads up to size raw bytes. Returns the count, 0 at the end of the file, or
 // -1 on a read error, with reason set.
-std::ptrdiff_t platform_read(PlatformFile file, char* buffer, std::size_t size,
-                             std::string& reason);
+std::ptrdiff_t platform_read(PlatformFile file, char* buffer, std::size_t size, std::string& reason);
 
 // The file's current size in bytes; 0 for an empty file. False when the
 // system cannot tell: for what is not a regular file (a pipe, a device), and

@@ -18,8 +18,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/platform.h"
 #include "platform/ini_reader.h"
+#include "platform/platform.h"
 #include "platform/unique_name.h"
 
 void platform_start() {
@@ -173,8 +173,7 @@ std::string SettingsFile::value(const char* section, const char* key, const char
   return contents_.value(section, key, default_value, capacity);
 }
 
-OpenStatus platform_open_for_reading(const std::string& path, PlatformFile& file,
-                                     std::string& reason) {
+OpenStatus platform_open_for_reading(const std::string& path, PlatformFile& file, std::string& reason) {
   int fd = open_for_reading(path);
   if (fd == -1) {
     if (errno == ENOENT || errno == ENOTDIR) return OpenStatus::missing;
@@ -185,8 +184,7 @@ OpenStatus platform_open_for_reading(const std::string& path, PlatformFile& file
   return OpenStatus::opened;
 }
 
-std::ptrdiff_t platform_read(PlatformFile file, char* buffer, std::size_t size,
-                             std::string& reason) {
+std::ptrdiff_t platform_read(PlatformFile file, char* buffer, std::size_t size, std::string& reason) {
   for (;;) {
     ssize_t n = read(static_cast<int>(file.handle), buffer, size);
     if (n >= 0) return n;
@@ -210,9 +208,7 @@ bool platform_stdout_is_console() { return false; }
 
 bool platform_stderr_is_console() { return false; }
 
-bool platform_console_write_line(std::FILE* /*stream*/, const char* /*text*/, std::size_t /*length*/) {
-  return false;
-}
+bool platform_console_write_line(std::FILE* /*stream*/, const char* /*text*/, std::size_t /*length*/) { return false; }
 
 bool platform_console_write(std::FILE* /*stream*/, const char* /*text*/, std::size_t /*length*/) { return false; }
 

@@ -5,8 +5,8 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <cwchar>
@@ -78,8 +78,7 @@ std::wstring file_path(const std::string& path) {
   if (n == 0 || n >= full.size()) return std::wstring();
   full.resize(n);
   // \\server\share\x becomes \\?\UNC\server\share\x.
-  const std::wstring prefixed =
-      full.compare(0, 2, L"\\\\") == 0 ? L"\\\\?\\UNC\\" + full.substr(2) : L"\\\\?\\" + full;
+  const std::wstring prefixed = full.compare(0, 2, L"\\\\") == 0 ? L"\\\\?\\UNC\\" + full.substr(2) : L"\\\\?\\" + full;
   return prefixed.size() <= kLongestLongPath ? prefixed : std::wstring();
 }
 
@@ -147,8 +146,8 @@ bool utf8_beyond_ascii(const std::string& text) {
   bool beyond = false;
   for (const char c : text) beyond = beyond || (static_cast<unsigned char>(c) & 0x80) != 0;
   if (!beyond || text.size() > static_cast<std::size_t>(INT_MAX)) return false;
-  return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), nullptr,
-                             0) != 0;
+  return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), nullptr, 0) !=
+         0;
 }
 
 // The whole file, when it fits in memory; false otherwise.
@@ -219,9 +218,9 @@ std::string SettingsFile::value(const char* section, const char* key, const char
   // it takes paths in any script.
   std::wstring destination(capacity, L'\0');
   const std::wstring path = file_path(profile_path_);
-  const DWORD n = GetPrivateProfileStringW(wide_of(section).c_str(), wide_of(key).c_str(),
-                                           wide_of(default_value).c_str(), &destination[0],
-                                           static_cast<DWORD>(capacity), path.c_str());
+  const DWORD n =
+      GetPrivateProfileStringW(wide_of(section).c_str(), wide_of(key).c_str(), wide_of(default_value).c_str(),
+                               &destination[0], static_cast<DWORD>(capacity), path.c_str());
   destination.resize(n);
   const int size =
       WideCharToMultiByte(CP_ACP, 0, destination.data(), static_cast<int>(n), nullptr, 0, nullptr, nullptr);
@@ -240,8 +239,8 @@ OpenStatus platform_open_for_reading(const std::string& path, PlatformFile& file
     reason = kPathTooLong;
     return OpenStatus::failed;
   }
-  HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     DWORD code = GetLastError();
     if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return OpenStatus::missing;
@@ -361,8 +360,7 @@ bool console_write(std::FILE* stream, const char* text, std::size_t length, bool
   }
   if (line_end) wide += L"\r\n";  // the line end that the streams' text mode writes
   std::fflush(stream);
-  return write_console(GetStdHandle(stream == stderr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE), wide.data(),
-                       wide.size());
+  return write_console(GetStdHandle(stream == stderr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE), wide.data(), wide.size());
 }
 
 }  // namespace
@@ -413,8 +411,8 @@ bool platform_create_beside(const std::string& path, std::FILE*& file, std::stri
       reason = kPathTooLong;
       return false;
     }
-    HANDLE h = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h =
+        CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
       error = GetLastError();
       if (error == ERROR_ALREADY_EXISTS) error = ERROR_FILE_EXISTS;
@@ -484,8 +482,8 @@ const char* platform_path_separators() { return "/\\"; }
 
 bool platform_is_absolute_path(const std::string& path) {
   if (!path.empty() && (path[0] == '/' || path[0] == '\\')) return true;
-  const bool drive_letter = path.size() >= 2 && path[1] == ':' &&
-                            ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+  const bool drive_letter =
+      path.size() >= 2 && path[1] == ':' && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
   return drive_letter;
 }
 

@@ -70,8 +70,7 @@ bool evaluate_node(const CompiledQuery& query, std::size_t index, std::string_vi
       TextSpan found{};
       return find_term(query.terms[node.term], text, 0, found);
     }
-    case NodeKind::kNot:
-      return !evaluate_node(query, node.children[0], text, scratch);
+    case NodeKind::kNot: return !evaluate_node(query, node.children[0], text, scratch);
     case NodeKind::kAnd:
       for (const std::size_t child : node.children) {
         if (!evaluate_node(query, child, text, scratch)) return false;
@@ -82,8 +81,7 @@ bool evaluate_node(const CompiledQuery& query, std::size_t index, std::string_vi
         if (evaluate_node(query, child, text, scratch)) return true;
       }
       return false;
-    case NodeKind::kNear:
-      return near(query, node, text, scratch);
+    case NodeKind::kNear: return near(query, node, text, scratch);
   }
   return false;
 }

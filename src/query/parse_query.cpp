@@ -131,14 +131,10 @@ std::vector<Token> read_tokens(std::string_view text) {
 
 const char* operator_name(TokenKind kind) {
   switch (kind) {
-    case TokenKind::kAnd:
-      return "AND";
-    case TokenKind::kOr:
-      return "OR";
-    case TokenKind::kNot:
-      return "NOT";
-    default:
-      return "NEAR";
+    case TokenKind::kAnd: return "AND";
+    case TokenKind::kOr: return "OR";
+    case TokenKind::kNot: return "NOT";
+    default: return "NEAR";
   }
 }
 
@@ -236,12 +232,9 @@ class Parser {
   std::size_t parse_primary() {
     const Token& token = take();
     switch (token.kind) {
-      case TokenKind::kWord:
-        return add_term(TermKind::kWord, token);
-      case TokenKind::kStem:
-        return add_term(TermKind::kStem, token);
-      case TokenKind::kPhrase:
-        return add_term(TermKind::kPhrase, token);
+      case TokenKind::kWord: return add_term(TermKind::kWord, token);
+      case TokenKind::kStem: return add_term(TermKind::kStem, token);
+      case TokenKind::kPhrase: return add_term(TermKind::kPhrase, token);
       case TokenKind::kOpen: {
         if (peek().kind == TokenKind::kClose) throw Fault{"empty parentheses", token.at};
         if (peek().kind == TokenKind::kEnd) throw Fault{"an unbalanced parenthesis", token.at};
@@ -252,8 +245,7 @@ class Parser {
         take();
         return inside;
       }
-      case TokenKind::kClose:
-        throw Fault{"an unbalanced parenthesis", token.at};
+      case TokenKind::kClose: throw Fault{"an unbalanced parenthesis", token.at};
       case TokenKind::kAnd:
       case TokenKind::kOr:
       case TokenKind::kNear:

@@ -34,10 +34,8 @@ const std::string& term_literal(const QueryTerm& term) {
 RequiredLiterals derive(const CompiledQuery& query, std::size_t index) {
   const QueryNode& node = query.nodes[index];
   switch (node.kind) {
-    case NodeKind::kTerm:
-      return {true, {term_literal(query.terms[node.term])}};
-    case NodeKind::kNot:
-      return {};
+    case NodeKind::kTerm: return {true, {term_literal(query.terms[node.term])}};
+    case NodeKind::kNot: return {};
     case NodeKind::kAnd:
     case NodeKind::kNear: {
       // Every branch holds in a match, so any branch's needs will do.

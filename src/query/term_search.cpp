@@ -65,8 +65,7 @@ bool find_term(const QueryTerm& term, std::string_view text, std::size_t from, T
     if (!term.anywhere && word_character_before(text, at)) continue;
     std::size_t end = at + first.size();
     switch (term.kind) {
-      case TermKind::kWord:
-        break;
+      case TermKind::kWord: break;
       case TermKind::kStem:
         // The word goes on; the occurrence is the whole of it. In the scripts
         // without spaces there is no word to go on with.

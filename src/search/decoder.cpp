@@ -53,6 +53,4 @@ int decode_base64(char* plain, const char* coded) {
   return count > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(count);
 }
 
-void decode_message(const char* coded, char* plain, int* length) {
-  *length = decode_base64(plain, coded);
-}
+void decode_message(const char* coded, char* plain, int* length) { *length = decode_base64(plain, coded); }

@@ -81,9 +81,9 @@ class LineReader {
   std::size_t end_ = 0;       // end of the data
   bool at_end_ = false;
   bool failed_ = false;
-  bool skipping_ = false;          // dropping a turned-down line up to its LF
-  bool grew_ = false;              // the source grew past the size it had when opened
-  std::uint64_t remaining_ = 0;    // bytes left of that size
+  bool skipping_ = false;        // dropping a turned-down line up to its LF
+  bool grew_ = false;            // the source grew past the size it had when opened
+  std::uint64_t remaining_ = 0;  // bytes left of that size
   std::uint64_t start_size_ = 0;
   WantsLongLine wants_long_line_ = nullptr;
   ByteObserver* observer_ = nullptr;

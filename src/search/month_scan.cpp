@@ -181,14 +181,9 @@ struct Scanner final : RecordSink {
     std::string reason;
     begin_log(path);
     switch (file.open(path, reason)) {
-      case OpenStatus::missing:
-        log.exists = false;
-        return true;
-      case OpenStatus::failed:
-        tell_cannot_read(path, reason);
-        return true;
-      case OpenStatus::opened:
-        break;
+      case OpenStatus::missing: log.exists = false; return true;
+      case OpenStatus::failed: tell_cannot_read(path, reason); return true;
+      case OpenStatus::opened: break;
     }
     return scan_source(file, path);
   }
@@ -203,7 +198,8 @@ struct Scanner final : RecordSink {
       Chunk chunk;
       while (output_ok && reader.next_chunk(chunk)) {
         output_ok = find_records(chunk, filter, *this);
-        if (output.progress) output.progress->advanced(static_cast<std::uint64_t>(chunk.end - chunk.begin), all_matches);
+        if (output.progress)
+          output.progress->advanced(static_cast<std::uint64_t>(chunk.end - chunk.begin), all_matches);
       }
       if (reader.failed()) tell_cannot_read(path, reader.reason());
     } catch (const std::bad_alloc&) {

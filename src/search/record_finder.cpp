@@ -33,10 +33,8 @@ constexpr LoopBuild kLoopBuild = {&find_records_with<V>, &kByteSearches<V>};
 // The build of loop, or nullptr when this build or this processor lacks it.
 const LoopBuild* loop_build(ScanLoop loop) {
   switch (loop) {
-    case ScanLoop::fastest:
-      return loop_build(fastest_loop());
-    case ScanLoop::plain:
-      return &kLoopBuild<NoVector>;
+    case ScanLoop::fastest: return loop_build(fastest_loop());
+    case ScanLoop::plain: return &kLoopBuild<NoVector>;
     case ScanLoop::sse2:
 #if defined(__SSE2__)
       return &kLoopBuild<Sse2>;
@@ -67,12 +65,9 @@ const ByteSearches* byte_searches(ScanLoop loop) {
 
 bool searches_first(ScanLoop loop, ScanPath path) {
   switch (path) {
-    case ScanPath::fastest:
-      return (loop == ScanLoop::fastest ? fastest_loop() : loop) != ScanLoop::plain;
-    case ScanPath::search_first:
-      return true;
-    case ScanPath::every_line:
-      return false;
+    case ScanPath::fastest: return (loop == ScanLoop::fastest ? fastest_loop() : loop) != ScanLoop::plain;
+    case ScanPath::search_first: return true;
+    case ScanPath::every_line: return false;
   }
   return false;
 }

@@ -35,8 +35,8 @@ bool read_fields(const char* t, std::size_t length, int fields_wanted, Fields& f
   f.year = digits(t, 4);
   f.month = digits(t + 5, 2);
   f.day = digits(t + 8, 2);
-  if (f.year < 0 || !is_date_separator(t[4]) || !is_date_separator(t[7]) || f.month < 1 || f.month > 12 ||
-      f.day < 1 || f.day > days_in_month(f.year, f.month)) {
+  if (f.year < 0 || !is_date_separator(t[4]) || !is_date_separator(t[7]) || f.month < 1 || f.month > 12 || f.day < 1 ||
+      f.day > days_in_month(f.year, f.month)) {
     return false;
   }
   if (fields_wanted == 3) return true;
@@ -78,8 +78,7 @@ bool parse_time_bound(const std::string& text, TimeKey& first, TimeKey& last) {
       if (!read_fields(text.data(), text.size(), 6, f)) return false;
       first = last = key_of(f.year, f.month, f.day, f.hour, f.minute, f.second);
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

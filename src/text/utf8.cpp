@@ -26,20 +26,11 @@ std::size_t utf8_sequence_length(const char* p, const char* end) {
   const unsigned b1 = byte_at(p + 1);
   unsigned low = 0x80, high = 0xBF;
   switch (b0) {
-    case 0xE0:
-      low = 0xA0;
-      break;
-    case 0xED:
-      high = 0x9F;
-      break;
-    case 0xF0:
-      low = 0x90;
-      break;
-    case 0xF4:
-      high = 0x8F;
-      break;
-    default:
-      break;
+    case 0xE0: low = 0xA0; break;
+    case 0xED: high = 0x9F; break;
+    case 0xF0: low = 0x90; break;
+    case 0xF4: high = 0x8F; break;
+    default: break;
   }
   if (b1 < low || b1 > high) return 0;
   for (std::size_t i = 2; i < length; ++i) {
@@ -51,12 +42,9 @@ std::size_t utf8_sequence_length(const char* p, const char* end) {
 char32_t utf8_decode(const char* p, std::size_t length) {
   const char32_t b0 = byte_at(p);
   switch (length) {
-    case 1:
-      return b0;
-    case 2:
-      return (b0 & 0x1F) << 6 | (byte_at(p + 1) & 0x3F);
-    case 3:
-      return (b0 & 0x0F) << 12 | (byte_at(p + 1) & 0x3F) << 6 | (byte_at(p + 2) & 0x3F);
+    case 1: return b0;
+    case 2: return (b0 & 0x1F) << 6 | (byte_at(p + 1) & 0x3F);
+    case 3: return (b0 & 0x0F) << 12 | (byte_at(p + 1) & 0x3F) << 6 | (byte_at(p + 2) & 0x3F);
     default:
       return (b0 & 0x07) << 18 | (byte_at(p + 1) & 0x3F) << 12 | (byte_at(p + 2) & 0x3F) << 6 | (byte_at(p + 3) & 0x3F);
   }

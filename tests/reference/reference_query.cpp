@@ -449,16 +449,13 @@ bool near(const ReferenceQuery& node, const Message& m, bool ignore_case) {
 
 bool evaluate(const ReferenceQuery& node, const Message& m, bool ignore_case) {
   switch (node.kind) {
-    case ReferenceQuery::kNot:
-      return !evaluate(node.operands[0], m, ignore_case);
+    case ReferenceQuery::kNot: return !evaluate(node.operands[0], m, ignore_case);
     case ReferenceQuery::kAnd:
       return evaluate(node.operands[0], m, ignore_case) && evaluate(node.operands[1], m, ignore_case);
     case ReferenceQuery::kOr:
       return evaluate(node.operands[0], m, ignore_case) || evaluate(node.operands[1], m, ignore_case);
-    case ReferenceQuery::kNear:
-      return near(node, m, ignore_case);
-    default:
-      return !occurrences(node, m, ignore_case).empty();
+    case ReferenceQuery::kNear: return near(node, m, ignore_case);
+    default: return !occurrences(node, m, ignore_case).empty();
   }
 }
 

@@ -15,8 +15,8 @@ struct ReferenceQuery {
   Kind kind = kWord;
   // kWord: the word; kStem: the text before "*"; kPhrase: its words.
   std::vector<std::string> words;
-  int distance = 0;                       // kNear
-  std::vector<ReferenceQuery> operands;   // kNot: one; kAnd, kOr, kNear: two
+  int distance = 0;                      // kNear
+  std::vector<ReferenceQuery> operands;  // kNot: one; kAnd, kOr, kNear: two
 };
 
 // Reads folder/UnicodeData.txt (word characters: categories L*, M*, Nd, and

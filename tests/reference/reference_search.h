@@ -8,7 +8,7 @@
 struct ReferenceSettings {
   std::vector<std::string> search;  // slots 1..9; "" for an empty slot
   bool all_mode = true;
-  std::string search_id;            // "" for none
+  std::string search_id;  // "" for none
 };
 
 // The leading run of base64 characters of coded, decoded: six bits each, cut

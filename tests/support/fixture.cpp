@@ -4,8 +4,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <random>
+#include <sstream>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
@@ -34,8 +34,7 @@ std::string as_written(const std::string& text) {
 Fixture::Fixture(std::size_t directory_length) {
   static std::atomic<unsigned> counter{0};
   std::random_device seed;
-  root_ = fs::temp_directory_path() /
-          ("logsift-test-" + std::to_string(seed()) + "-" + std::to_string(counter++));
+  root_ = fs::temp_directory_path() / ("logsift-test-" + std::to_string(seed()) + "-" + std::to_string(counter++));
   fs::create_directories(root_);
   dir_ = root_ / "app";
   while (dir_.string().size() < directory_length) {

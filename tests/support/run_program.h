@@ -5,11 +5,11 @@
 #include <vector>
 
 struct RunResult {
-  int status = -1;  // exit status; -1 when the program could not be run or did not exit
-  int signal = 0;   // the signal that ended the program, if one did
+  int status = -1;       // exit status; -1 when the program could not be run or did not exit
+  int signal = 0;        // the signal that ended the program, if one did
   long max_rss_kib = 0;  // the program's peak memory, where the system tells
-  std::string out;  // standard output, bytes as written
-  std::string err;  // standard error, bytes as written
+  std::string out;       // standard output, bytes as written
+  std::string err;       // standard error, bytes as written
 };
 
 // Runs program with args (argv[0] is program itself), no standard input, and
@@ -36,6 +36,6 @@ std::string read_whole_file(const std::string& path);
 // UTF-8 reaches it as those characters (its narrow argv holds them in the ANSI
 // code page, "?" for any that has none there); any other argument is read in
 // the ANSI code page, and so are program and working_dir.
-RunResult run_program(const std::string& program, const std::vector<std::string>& args,
-                      const std::string& capture_dir, const std::string& stdout_path = "",
-                      const std::vector<std::string>& wrapper = {}, const std::string& working_dir = "");
+RunResult run_program(const std::string& program, const std::vector<std::string>& args, const std::string& capture_dir,
+                      const std::string& stdout_path = "", const std::vector<std::string>& wrapper = {},
+                      const std::string& working_dir = "");

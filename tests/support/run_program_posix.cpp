@@ -49,9 +49,9 @@ std::string read_until_closed(int fd) {
 
 }  // namespace
 
-RunResult run_program(const std::string& program, const std::vector<std::string>& args,
-                      const std::string& capture_dir, const std::string& stdout_path,
-                      const std::vector<std::string>& wrapper, const std::string& working_dir) {
+RunResult run_program(const std::string& program, const std::vector<std::string>& args, const std::string& capture_dir,
+                      const std::string& stdout_path, const std::vector<std::string>& wrapper,
+                      const std::string& working_dir) {
   const std::string out_path = stdout_path.empty() ? capture_dir + "/stdout" : stdout_path;
   const std::string err_path = capture_dir + "/stderr";
   std::vector<char*> argv;

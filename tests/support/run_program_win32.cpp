@@ -2,7 +2,6 @@
 
 #include <string>
 
-
 #include "support/run_program.h"
 
 const char kClosedStdout[] = "<closed>";
@@ -53,15 +52,15 @@ std::wstring argument_text(const std::string& arg) {
 
 HANDLE inheritable(const std::string& path, DWORD access, DWORD disposition) {
   SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
-  return CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, disposition,
-                     FILE_ATTRIBUTE_NORMAL, nullptr);
+  return CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, disposition, FILE_ATTRIBUTE_NORMAL,
+                     nullptr);
 }
 
 }  // namespace
 
-RunResult run_program(const std::string& program, const std::vector<std::string>& args,
-                      const std::string& capture_dir, const std::string& stdout_path,
-                      const std::vector<std::string>& /*wrapper: POSIX only*/, const std::string& working_dir) {
+RunResult run_program(const std::string& program, const std::vector<std::string>& args, const std::string& capture_dir,
+                      const std::string& stdout_path, const std::vector<std::string>& /*wrapper: POSIX only*/,
+                      const std::string& working_dir) {
   RunResult result;
   if (stdout_path == kTerminalStdout || stdout_path == kPipeStdout) return result;  // POSIX only
   const std::string out_path = stdout_path.empty() ? capture_dir + "\\stdout" : stdout_path;

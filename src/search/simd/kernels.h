@@ -187,9 +187,11 @@ struct OneGroup {
   }
   typename V::Reg candidates(const char* at) const {
     const typename V::Reg a = V::load(at), b = V::load(at + middle), c = V::load(at + last);
-    typename V::Reg any = V::both(V::both(V::eq(a, first_bytes[0]), V::eq(b, middle_bytes[0])), V::eq(c, last_bytes[0]));
+    typename V::Reg any =
+        V::both(V::both(V::eq(a, first_bytes[0]), V::eq(b, middle_bytes[0])), V::eq(c, last_bytes[0]));
     for (int n = 1; n < 3; ++n) {
-      any = V::either(any, V::both(V::both(V::eq(a, first_bytes[n]), V::eq(b, middle_bytes[n])), V::eq(c, last_bytes[n])));
+      any = V::either(any,
+                      V::both(V::both(V::eq(a, first_bytes[n]), V::eq(b, middle_bytes[n])), V::eq(c, last_bytes[n])));
     }
     return any;
   }
