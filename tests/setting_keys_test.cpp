@@ -36,6 +36,8 @@ const KeyCase kKeys[] = {
     {"search8", "eight", "eight"},
     {"search9", "nine", "nine"},
     {"multi_search", "OR", "or"},
+    {"query", "bonus* AND NOT lunch", "bonus* AND NOT lunch"},
+    {"terms_file", "lexicon.txt", "lexicon.txt"},
     {"search_id", "12", "12"},
     {"from_id", "1042", "1042"},
     {"to_id", "2001", "2001"},
@@ -99,7 +101,9 @@ TEST(SettingKeys, EveryKeyIsReadAndShown) {
   SettingsFile none;
   const SettingsReading from_line = read_search_settings(none, overrides);
   for (const SettingsReading* reading : {&from_file, &from_line}) {
-    ASSERT_EQ(reading->problem, SettingsProblem::none) << reading->text;
+    // Strings, a query and a lexicon at once: every value is read, and then
+    // told as one problem.
+    ASSERT_EQ(reading->problem, SettingsProblem::mixed_ways) << reading->text;
     EXPECT_EQ(reading->settings.log_dir, "logs");
     const std::map<std::string, std::string> shown = shown_settings(reading->settings);
     for (const KeyCase& c : kKeys) {
@@ -217,11 +221,24 @@ TEST(SettingKeys, EveryOptionIsInTheUsageAndReachesItsRow) {
                                                     {RunPath::manifest, line.manifest}};
       for (const auto& path : paths) EXPECT_EQ(path.second, path.first == row.path ? "v" : "") << int(path.first);
       switch (option.kind) {
-        case OptionKind::value: EXPECT_EQ(line.overrides, (SettingOverrides{{row.name, "v"}})); break;
+        case OptionKind::value:
+          EXPECT_EQ(line.overrides.at(row.name), "v");
+          // A way of saying what to find empties the file's other ways.
+          for (const auto& other : line.overrides) {
+            if (other.first != row.name) {
+              EXPECT_EQ(other.second, "") << other.first;
+            }
+          }
+          break;
         case OptionKind::flag: EXPECT_EQ(line.overrides, (SettingOverrides{{row.name, option.fixed}})); break;
         case OptionKind::slots:
-          EXPECT_EQ(line.overrides.size(), static_cast<std::size_t>(row.slots));
           EXPECT_EQ(line.overrides.at(setting_name(row, 0)), "v");
+          for (const auto& other : line.overrides) {
+            if (other.first != setting_name(row, 0)) {
+              EXPECT_EQ(other.second, "") << other.first;
+            }
+          }
+          EXPECT_EQ(line.overrides.count("query") + line.overrides.count("terms_file"), 2u);
           break;
         case OptionKind::path:
           EXPECT_NE(row.path, RunPath::none);

@@ -36,6 +36,7 @@ std::string& path_of(CommandLine& line, RunPath path) {
     case RunPath::dir: return line.dir;
     case RunPath::config: return line.config;
     case RunPath::output: return line.output;
+    case RunPath::hits: return line.hits;
     case RunPath::none:
     case RunPath::manifest: break;
   }
@@ -110,6 +111,22 @@ CommandLine parse_command_line(const std::vector<std::string>& texts) {
     if (line.problem == CommandLineProblem::none && apply(line, found, value, searches)) continue;
     line.option = found.option->name;
     return line;
+  }
+  // One way of saying what to find on the command line takes the place of the
+  // file's others, as --search takes the place of the file's strings; two
+  // ways given here are the reader's problem to tell.
+  const bool strings = searches > 0;
+  const bool query = line.overrides.count("query") != 0;
+  const bool terms = line.overrides.count("terms_file") != 0;
+  if (strings || query || terms) {
+    for (const SettingRow& row : setting_rows()) {
+      const bool is_strings = row.options[0].name != nullptr && row.options[0].kind == OptionKind::slots;
+      if (is_strings && !strings) {
+        for (int slot = 0; slot < row.slots; ++slot) line.overrides[setting_name(row, slot)] = "";
+      }
+    }
+    if (!query) line.overrides["query"] = "";
+    if (!terms) line.overrides["terms_file"] = "";
   }
   return line;
 }

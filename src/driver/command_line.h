@@ -20,6 +20,7 @@ struct CommandLine {
   std::string config;
   std::string output;
   std::string manifest;
+  std::string hits;
 
   CommandLineProblem problem = CommandLineProblem::none;
   std::string option;  // the option with the problem

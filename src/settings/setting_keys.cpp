@@ -90,6 +90,8 @@ std::string show_progress(const ShownRun& shown, int) { return yes_no(shown.run.
 using P = SettingsProblem;
 using K = OptionKind;
 constexpr std::size_t kText = kTextCapacity;
+// A query keeps more than a string: an auditor's expression can be long.
+constexpr std::size_t kQueryCapacity = 4096;
 constexpr SettingOption kNoOption = {nullptr, K::value, nullptr};
 
 // In the order of the usage; the manifest shows the settings in this order.
@@ -100,11 +102,9 @@ const SettingRow kRows[] = {
     {nullptr, false, 1, "", kText, false, P::none,
      nullptr, nullptr, nullptr, nullptr, false,
      {{"--help", K::help, nullptr}, kNoOption}, RunPath::none,
-     "Usage: logsift [OPTION]...      (--help: this text)\n"
-     "Prints the matching instant-message records of the month logs\n"
-     "(mcu_event_log_YYYY_MM.txt), messages decoded. Each option but --help,\n"
-     "--config, --output and --manifest has a search.ini key ([Config]), named in ();\n"
-     "the command line wins. Give a value as --name VALUE or --name=VALUE.\n"},
+     "Usage: logsift [OPTION]...  (--help: this text)  Prints the matching records of\n"
+     "the month logs (mcu_event_log_YYYY_MM.txt), messages decoded. An option's key\n"
+     "in search.ini ([Config]) is in (); the command line wins. --name[=]VALUE.\n"},
     {"log_dir", true, 1, "", kText, false, P::none,
      read_log_dir, show_log_dir, nullptr, nullptr, false,
      {{"--dir", K::path, nullptr}, kNoOption}, RunPath::dir,
@@ -134,6 +134,14 @@ const SettingRow kRows[] = {
      read_multi_search, show_multi_search, nullptr, nullptr, false,
      {{"--all", K::flag, "and"}, {"--any", K::flag, "or"}}, RunPath::none,
      "  --all, --any      every string must occur, or any one (multi_search)\n"},
+    {"query", true, 1, "", kQueryCapacity, true, P::none,
+     nullptr, nullptr, &SearchSettings::query, nullptr, false,
+     {{"--query", K::value, nullptr}, kNoOption}, RunPath::none,
+     "  --query EXPR      words, \"a phrase\", stem*, AND OR NOT (), NEAR/n (query)\n"},
+    {"terms_file", true, 1, "", kText, true, P::none,
+     nullptr, nullptr, &SearchSettings::terms_file, nullptr, false,
+     {{"--terms", K::value, nullptr}, kNoOption}, RunPath::none,
+     "  --terms FILE      a lexicon: a query a line (terms_file); --hits FILE: counts\n"},
     {"search_id", true, 1, "", kIdCapacity, true, P::none,
      nullptr, nullptr, &SearchSettings::search_id, nullptr, false,
      {{"--id", K::value, nullptr}, kNoOption}, RunPath::none,
@@ -166,7 +174,7 @@ const SettingRow kRows[] = {
     {"ignore_case", true, 1, "", kText, false, P::invalid_ignore_case,
      read_ignore_case, show_ignore_case, nullptr, nullptr, false,
      {{"--ignore-case", K::flag, "yes"}, kNoOption}, RunPath::none,
-     "  --ignore-case     strings and room in any letter case (ignore_case=yes)\n"},
+     "  --ignore-case     strings, query, room in any letter case (ignore_case=yes)\n"},
     {"format", true, 1, "", kText, false, P::invalid_format,
      read_format, show_format, nullptr, nullptr, false,
      {{"--format", K::value, nullptr}, kNoOption}, RunPath::none,
@@ -179,11 +187,16 @@ const SettingRow kRows[] = {
     {"output", false, 1, "", kText, false, P::none,
      nullptr, show_output, nullptr, nullptr, false,
      {{"--output", K::path, nullptr}, kNoOption}, RunPath::output,
-     "  --output FILE     the results to FILE, replaced only when all went well\n"},
+     "  --output FILE, --manifest FILE  the results, replaced only when all went\n"
+     "                    well; a JSON record of the search: settings, logs, SHA-256s\n"},
     {nullptr, false, 1, "", kText, false, P::none,
      nullptr, nullptr, nullptr, nullptr, false,
      {{"--manifest", K::path, nullptr}, kNoOption}, RunPath::manifest,
-     "  --manifest FILE   a JSON record of the search: settings, logs and SHA-256s\n"},
+     nullptr},
+    {nullptr, false, 1, "", kText, false, P::none,
+     nullptr, nullptr, nullptr, nullptr, false,
+     {{"--hits", K::path, nullptr}, kNoOption}, RunPath::hits,
+     nullptr},
     {"progress", true, 1, "yes", kText, false, P::invalid_progress,
      read_progress, show_progress, nullptr, nullptr, false,
      {{"--no-progress", K::flag, "no"}, kNoOption}, RunPath::none,
@@ -196,6 +209,7 @@ const ProblemMessage kProblems[] = {
     {P::invalid_start_time, "invalid start time: %s\n"},   {P::invalid_end_time, "invalid end time: %s\n"},
     {P::invalid_format, "invalid format: %s\n"},           {P::invalid_ignore_case, "invalid ignore_case: %s\n"},
     {P::invalid_context, "invalid context: %s\n"},         {P::invalid_progress, "invalid progress: %s\n"},
+    {P::mixed_ways, "--query, --terms and --search (search1 to search9) can not be combined: say what to find one way\n"},
     {P::nothing_to_search, "no id or string specified\n"},
 };
 

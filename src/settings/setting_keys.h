@@ -21,7 +21,7 @@ enum class OptionKind {
 };
 
 // The paths a run is given on the command line only.
-enum class RunPath { none, dir, config, output, manifest };
+enum class RunPath { none, dir, config, output, manifest, hits };
 
 struct SettingOption {
   const char* name;  // e.g. "--from-id"; nullptr: no option

@@ -152,6 +152,13 @@ SettingsReading read_search_settings(const SettingsFile& file, const SettingOver
     if (row.problem != SettingsProblem::none) continue;
     for (int slot = 0; slot < row.slots; ++slot) read_setting(row, text_of(row, slot), slot, r.settings);
   }
+  // One way of saying what to find.
+  const SearchSettings& s = r.settings.search;
+  const int ways = !s.search_strings[0].empty() + !s.query.empty() + !s.terms_file.empty();
+  if (ways > 1) {
+    r.problem = SettingsProblem::mixed_ways;
+    return r;
+  }
   if (!task) r.problem = SettingsProblem::nothing_to_search;
   return r;
 }

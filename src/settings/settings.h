@@ -41,6 +41,10 @@ struct SearchSettings {
   std::string to_id;
   std::string conf_id;
   std::string room;
+  // What to find said in the query language (query/query.h), or as a lexicon
+  // file of such queries, one a line: each in place of the strings.
+  std::string query;
+  std::string terms_file;  // as written
   // The time filters as written, and the first and last second they take in.
   std::string since;
   std::string until;
@@ -79,6 +83,7 @@ enum class SettingsProblem {
   invalid_ignore_case,
   invalid_context,
   invalid_progress,
+  mixed_ways,  // strings, a query and a lexicon: only one way of saying what to find
   nothing_to_search,
 };
 
