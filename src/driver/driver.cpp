@@ -13,7 +13,9 @@
 #include "driver/logs_folder.h"
 #include "driver/manifest_record.h"
 #include "driver/version.h"
+#include "driver/what_to_find.h"
 #include "output/escape.h"
+#include "output/hit_report.h"
 #include "output/manifest.h"
 #include "output/progress.h"
 #include "output/replacing_file.h"
@@ -139,12 +141,12 @@ bool scan(const ScanTask& task, ProgressLine* progress) {
   return !out_of_memory;
 }
 
-// Writes the manifest to path; false after telling the user it could not be.
-bool write_manifest(const std::string& path, const Manifest& manifest) {
+// Writes text to path whole, its line ends as they are (the manifest, the hit
+// report); false after telling the user it could not be.
+bool write_file(const std::string& path, const std::string& text) {
   ReplacingFile file;
   if (!open_file(file, path)) return false;
   platform_binary_stream(file.file());
-  const std::string text = render_manifest(manifest);
   std::fwrite(text.data(), 1, text.size(), file.file());
   return close_file(file);
 }
@@ -221,6 +223,8 @@ int run_search(int argc, char** argv, const std::string& directory) {
       line.config.empty() ? platform_join_path(directory, kSettingsFileName) : line.config;
   RunSettings settings;
   if (!read_settings(settings_path, line, settings)) return 1;
+  std::shared_ptr<const Lexicon> lexicon;
+  if (!check_what_to_find(settings.search, line.overrides.count("terms_file") != 0, settings_path, lexicon)) return 1;
   std::string folder;
   if (!logs_folder(line.dir, settings.log_dir, settings_path, directory, folder)) return 1;
   ReplacingFile results;
@@ -228,9 +232,14 @@ int run_search(int argc, char** argv, const std::string& directory) {
   const TextStream stream = results_stream(results, settings.format);
   announce(settings, stream);
   const std::unique_ptr<ResultWriter> writer =
-      make_result_writer(settings.format, stream, settings.search.context_given);
+      make_result_writer(settings.format, stream, settings.search.context_given, lexicon != nullptr);
   ScanTask task{folder, settings.search, {writer.get(), &report_cannot_read}};
+  task.lexicon = lexicon;
   task.output.context_cut = &report_context_cut;
+  // What each term hits: for the hit report, and in the manifest of a query.
+  const bool query_language = !settings.search.query.empty() || lexicon != nullptr;
+  TermTally tally;
+  if (!line.hits.empty() || (!line.manifest.empty() && query_language)) task.output.tally = &tally;
   const std::unique_ptr<ProgressLine> progress = progress_line(settings, folder);
   task.output.progress = progress.get();
   std::vector<LogResult> months;
@@ -241,7 +250,12 @@ int run_search(int argc, char** argv, const std::string& directory) {
   // Standard output's failure is told at the end of the run; the manifest
   // records it already.
   if (results.is_stdout() && (std::fflush(stdout) != 0 || std::ferror(stdout))) status = 1;
+  // The hit report and the manifest are written also after an error in the
+  // results: they tell what was found.
+  if (!line.hits.empty() && !write_file(line.hits, render_hit_report(tally))) status = 1;
   if (line.manifest.empty()) return status;
   const ShownRun shown{settings, settings_path, folder, line.output};
-  return write_manifest(line.manifest, manifest_of_run(started, shown, months, status)) ? status : 1;
+  Manifest manifest = manifest_of_run(started, shown, months, status);
+  if (query_language) manifest.terms = &tally;
+  return write_file(line.manifest, render_manifest(manifest)) ? status : 1;
 }

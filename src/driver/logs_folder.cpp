@@ -17,13 +17,17 @@ std::string folder_of(const std::string& path) {
 
 }  // namespace
 
+std::string path_from_settings(const std::string& settings_path, const std::string& value) {
+  const std::string named = platform_path_of_setting(value);
+  return platform_is_absolute_path(named) ? named : platform_join_path(folder_of(settings_path), named);
+}
+
 bool logs_folder(const std::string& dir_option, const std::string& log_dir, const std::string& settings_path,
                  const std::string& program_folder, std::string& folder) {
   if (!dir_option.empty()) {
     folder = dir_option;
   } else if (!log_dir.empty()) {
-    const std::string named = platform_path_of_setting(log_dir);
-    folder = platform_is_absolute_path(named) ? named : platform_join_path(folder_of(settings_path), named);
+    folder = path_from_settings(settings_path, log_dir);
   } else {
     folder = program_folder;
     return true;

@@ -5,6 +5,10 @@
 
 #include <string>
 
+// A path that search.ini names (log_dir, terms_file): as it is when absolute,
+// else taken from the folder of the settings file at settings_path.
+std::string path_from_settings(const std::string& settings_path, const std::string& value);
+
 // The folder in folder; false after telling the user that a folder they named
 // is not there, or that its path is too long for a month log's to fit.
 bool logs_folder(const std::string& dir_option, const std::string& log_dir, const std::string& settings_path,

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "output/escape.h"
+#include "output/hit_report.h"
 #include "platform/platform.h"
 
 namespace {
@@ -96,6 +97,22 @@ std::string render_manifest(const Manifest& m) {
     append_json_string(out, log.name);
   }
   missing.end();
+
+  if (m.terms != nullptr) {
+    top.member("terms");
+    Block terms(out, 1, '[', ']');
+    for_each_hit_row(*m.terms, [&](std::string_view term, const TermCount& c) {
+      terms.element();
+      Block row(out, 2, '{', '}');
+      string_member(row, out, "term", term);
+      number_member(row, out, "records", c.records);
+      number_member(row, out, "unique", c.unique);
+      string_member(row, out, "first", c.first);
+      string_member(row, out, "last", c.last);
+      row.end();
+    });
+    terms.end();
+  }
 
   number_member(top, out, "matches", matches);
   top.member("exit_status");

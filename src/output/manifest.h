@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "search/log_result.h"
+#include "search/term_tally.h"
 
 struct Manifest {
   std::string tool;                                           // the version line, without its newline
   std::string started, finished;                              // UTC, ISO 8601, e.g. 2026-12-10T14:53:07Z
   std::vector<std::pair<std::string, std::string>> settings;  // name and value, in order
   std::vector<LogResult> logs;                                // each month of the range, as the search found it
+  const TermTally* terms = nullptr;                           // what each term hit, when a query or lexicon was given
   int exit_status = 0;
 };
 
@@ -25,7 +27,9 @@ struct Manifest {
 // names in order, each value a string), files (an array of an object for each
 // log that exists: name, size (its bytes), sha256, records, matches, status:
 // "ok" or why it could not be read), missing (an array of the names of the
-// logs that do not), matches (the sum of the logs'), exit_status. Numbers as decimal integers; all text as JSON strings
+// logs that do not), terms (when given: the hit report's rows, hit_report.h,
+// each an object of term, records, unique, first, last), matches (the sum of
+// the logs'), exit_status. Numbers as decimal integers; all text as JSON strings
 // through append_json_string, so valid UTF-8 with U+FFFD for each byte that
 // is not. Setting names are written as given: unique names are the caller's.
 std::string render_manifest(const Manifest& m);

@@ -17,9 +17,20 @@ const char kJsonMatch[] = ",\"match\":true";
 const char kJsonContext[] = ",\"match\":false";
 // What sets a context line apart from a match in text.
 const char kContextIndent[] = "  ";
+const char kCsvTermsColumn[] = ",terms";
+const char kJsonTerms[] = ",\"terms\":[";
 const char kCsvLineEnd[] = "\r\n";
 const char kCountLine[] = "%04d_%02d %" PRIu64 "\n";
 const char kCountTotal[] = "total %" PRIu64 "\n";
+
+// The numbers, each after the first behind separator; none for no list.
+void append_numbers(std::string& out, const std::vector<std::size_t>* numbers, char separator) {
+  if (numbers == nullptr) return;
+  for (std::size_t k = 0; k < numbers->size(); ++k) {
+    if (k != 0) out += separator;
+    out += std::to_string((*numbers)[k]);
+  }
+}
 
 class TextWriter final : public ResultWriter {
  public:
@@ -60,14 +71,17 @@ struct Row {
 
 class CsvWriter final : public ResultWriter {
  public:
-  CsvWriter(const TextStream& stream, bool mark_matches)
-      : stream_(stream), show_controls_(stream.show_controls), mark_matches_(mark_matches) {}
+  CsvWriter(const TextStream& stream, bool mark_matches, bool show_terms)
+      : stream_(stream), show_controls_(stream.show_controls), mark_matches_(mark_matches), show_terms_(show_terms) {}
+
+  bool shows_terms() const override { return show_terms_; }
 
   bool failed() const override { return std::ferror(stream_.file) != 0; }
 
   void start() override {
     line_ = kCsvHeader;
     if (mark_matches_) line_ += kCsvMatchColumn;
+    if (show_terms_) line_ += kCsvTermsColumn;
     end_line();
   }
 
@@ -80,6 +94,10 @@ class CsvWriter final : public ResultWriter {
     }
     append_field(r.message);
     if (mark_matches_) line_ += r.match ? kCsvMatch : kCsvContext;
+    if (show_terms_) {
+      line_ += ',';
+      append_numbers(line_, r.terms, ';');
+    }
     end_line();
   }
 
@@ -110,13 +128,17 @@ class CsvWriter final : public ResultWriter {
   TextStream stream_;
   bool show_controls_;
   bool mark_matches_;
+  bool show_terms_;
   std::string line_;
   std::string shown_;
 };
 
 class JsonLinesWriter final : public ResultWriter {
  public:
-  JsonLinesWriter(const TextStream& stream, bool mark_matches) : stream_(stream), mark_matches_(mark_matches) {}
+  JsonLinesWriter(const TextStream& stream, bool mark_matches, bool show_terms)
+      : stream_(stream), mark_matches_(mark_matches), show_terms_(show_terms) {}
+
+  bool shows_terms() const override { return show_terms_; }
 
   bool failed() const override { return std::ferror(stream_.file) != 0; }
 
@@ -142,6 +164,11 @@ class JsonLinesWriter final : public ResultWriter {
     line_ += ",\"file\":";
     append_json_string(line_, r.file_name);
     if (mark_matches_) line_ += r.match ? kJsonMatch : kJsonContext;
+    if (show_terms_) {
+      line_ += kJsonTerms;
+      append_numbers(line_, r.terms, ',');
+      line_ += ']';
+    }
     line_ += '}';
     // A console is given the line as characters (JSON text is UTF-8).
     if (stream_.console) {
@@ -155,6 +182,7 @@ class JsonLinesWriter final : public ResultWriter {
  private:
   TextStream stream_;
   bool mark_matches_;
+  bool show_terms_;
   std::string line_;
 };
 
@@ -190,10 +218,11 @@ void write_text_line(const TextStream& stream, std::string_view line) {
   std::putc('\n', stream.file);
 }
 
-std::unique_ptr<ResultWriter> make_result_writer(OutputFormat format, const TextStream& stream, bool mark_matches) {
+std::unique_ptr<ResultWriter> make_result_writer(OutputFormat format, const TextStream& stream, bool mark_matches,
+                                                 bool show_terms) {
   switch (format) {
-    case OutputFormat::csv: return std::make_unique<CsvWriter>(stream, mark_matches);
-    case OutputFormat::jsonl: return std::make_unique<JsonLinesWriter>(stream, mark_matches);
+    case OutputFormat::csv: return std::make_unique<CsvWriter>(stream, mark_matches, show_terms);
+    case OutputFormat::jsonl: return std::make_unique<JsonLinesWriter>(stream, mark_matches, show_terms);
     case OutputFormat::count: return std::make_unique<CountWriter>(stream.file);
     case OutputFormat::text: break;
   }

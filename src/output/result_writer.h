@@ -28,6 +28,9 @@ void write_text_line(const TextStream& stream, std::string_view line);
 // stream must not turn LF into CR LF (platform_binary_stream). With
 // mark_matches (context was asked for), csv has a last column "match" (yes or
 // no) and jsonl a key "match" (true or false); text always shows a context
-// record as its line with two blanks in front.
+// record as its line with two blanks in front. With show_terms (a lexicon was
+// given), csv has a last column "terms" and jsonl a last key "terms": the
+// numbers of the terms each match hits (FoundRecord::terms), separated by ";"
+// in csv, a JSON array in jsonl; none for a context record.
 std::unique_ptr<ResultWriter> make_result_writer(OutputFormat format, const TextStream& stream,
-                                                 bool mark_matches = false);
+                                                 bool mark_matches = false, bool show_terms = false);

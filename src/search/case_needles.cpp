@@ -98,13 +98,21 @@ NeedleStrings prefilter_strings(const SearchSettings& settings) {
       }
     }
   } else {
-    // Every string may be the one that occurs: each needs its own forms.
-    const std::size_t budget = kCaseFormBudget / strings.strings.size();
-    for (const std::string& text : strings.strings) {
-      const std::vector<std::string> window = window_forms(text, budget);
-      if (window.empty()) return {};
-      forms.strings.insert(forms.strings.end(), window.begin(), window.end());
-    }
+    return any_case_forms(strings.strings);
+  }
+  return forms;
+}
+
+NeedleStrings any_case_forms(const std::vector<std::string>& strings) {
+  // Every string may be the one that occurs: each needs its own forms.
+  NeedleStrings forms;
+  forms.all_mode = false;
+  if (strings.empty() || strings.size() > kCaseFormBudget) return forms;
+  const std::size_t budget = kCaseFormBudget / strings.size();
+  for (const std::string& text : strings) {
+    const std::vector<std::string> window = window_forms(text, budget);
+    if (window.empty()) return {};
+    forms.strings.insert(forms.strings.end(), window.begin(), window.end());
   }
   return forms;
 }

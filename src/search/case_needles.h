@@ -21,3 +21,8 @@ constexpr std::size_t kCaseFormBudget = 16;
 // The strings of settings when case counts; otherwise the forms above, in
 // "or" mode.
 NeedleStrings prefilter_strings(const SearchSettings& settings);
+
+// The forms of strings (case-folded) any one of which may occur, as "or" mode
+// takes them; no strings when one of them has no window within its share of
+// the budget.
+NeedleStrings any_case_forms(const std::vector<std::string>& strings);

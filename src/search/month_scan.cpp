@@ -28,6 +28,9 @@ namespace {
 
 const char kLineTooLong[] = "not enough memory for a line this long";
 
+// A record's time stamp: its line's first characters, as the log writes them.
+constexpr std::size_t kTimeStampLength = 19;
+
 // Hashes and counts the bytes searched.
 struct Hasher final : ByteObserver {
   Sha256 hash;
@@ -47,7 +50,7 @@ struct Scanner final : RecordSink {
   // finder hands over every one, and the id is tested here.
   const bool visit_every_record;
   const RecordMatcher matcher{settings};
-  const std::unique_ptr<const Query> query = compile_query(settings);
+  const std::unique_ptr<const Query> query;
   Base64Prefilter prefilter{query->needles()};
   const std::string& id_needle = query->needles().id;
   const ChunkNeedles chunk_needles{query->needles()};
@@ -64,18 +67,27 @@ struct Scanner final : RecordSink {
   ContextWindow window;
   bool cut_told = false;  // the caller was told that the context was cut
 
+  // The terms a match hits, when they are counted or shown.
+  const bool wants_terms;
+  TermHits hits;
+  std::vector<std::size_t> hit_numbers;  // of the current match
+  const std::vector<std::size_t> no_terms;
+
   explicit Scanner(const ScanTask& task)
       : settings(task.settings),
         output(task.output),
         writer(task.output.writer),
         visit_every_record(task.settings.context > 0 || task.output.audit != nullptr),
+        query(compile_query(task.settings, task.lexicon)),
         filter{&prefilter, visit_every_record ? "" : id_needle.c_str(), visit_every_record ? 0 : id_needle.size(),
                !visit_every_record && searches_first(task.loop, task.path) && chunk_needles.usable() ? &chunk_needles
                                                                                                      : nullptr},
         find_records(record_finder(task.loop)),
         hashing(task.output.audit != nullptr),
-        window(static_cast<std::size_t>(task.settings.context), task.output.context_budget) {
+        window(static_cast<std::size_t>(task.settings.context), task.output.context_budget),
+        wants_terms(task.output.tally != nullptr || task.output.writer->shows_terms()) {
     if (find_records == nullptr) throw std::invalid_argument("this build or processor has no such scan loop");
+    if (output.tally != nullptr) output.tally->start(query->terms());
   }
 
   // Whether the record is one to print. Its fields are read when the filters
@@ -88,12 +100,21 @@ struct Scanner final : RecordSink {
       return false;
     }
     if (settings.filters_records() && !matcher.fields_match(record.fields())) return false;
-    return query->matches(record.message());
+    if (!wants_terms) return query->matches(record.message());
+    return query->matches(record.message(), hits);
   }
 
-  void count_match() {
+  // A match: counted, and the terms it hits counted and numbered.
+  void count_match(const Record& record) {
     ++log.matches;
     ++all_matches;
+    if (!wants_terms) return;
+    if (output.tally != nullptr) output.tally->add(hits, record.line().substr(0, kTimeStampLength));
+    hit_numbers.clear();
+    const std::vector<TermLabel>& terms = query->terms();
+    for (std::size_t k = 0; k < hits.size() && k < terms.size(); ++k) {
+      if (hits[k]) hit_numbers.push_back(terms[k].number);
+    }
   }
 
   // Hands a record to the writer. False when the output has failed.
@@ -103,6 +124,7 @@ struct Scanner final : RecordSink {
     FoundRecord found{record.head(), record.message(), full ? record.coded_text() : std::string_view(),
                       full ? record.fields() : kNoFields, record.file()};
     found.match = is_a_match;
+    if (wants_terms) found.terms = is_a_match ? &hit_numbers : &no_terms;
     before_output();
     writer->record(found);
     return !writer->failed();
@@ -115,12 +137,12 @@ struct Scanner final : RecordSink {
     Record record(r.text, r.length, r.coded, log.name, message);
     if (settings.context == 0) {
       if (!is_match(r, record)) return true;
-      count_match();
+      count_match(record);
       return emit(record, true);
     }
     window.count_record();
     const bool found = is_match(r, record);
-    if (found) count_match();
+    if (found) count_match(record);
     // A record of no conference is in no conversation.
     const RecordField& conf = record.fields().conf_id;
     if (!conf.present) return !found || emit(record, true);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "search/simd/scan_loop.h"
 #include "search/sink/found_record.h"
 #include "search/sink/scan_progress.h"
+#include "search/term_tally.h"
 #include "settings/settings.h"
 
 // Where the results go, and where a month that cannot be read is told of.
@@ -31,13 +33,19 @@ struct ScanOutput {
   // keep their memory within context_budget (context_window.h).
   void (*context_cut)() = nullptr;
   std::uint64_t context_budget = ContextWindow::kDefaultBudget;
+  // When given, what each term of the query hits is counted there.
+  TermTally* tally = nullptr;
 };
+
+class Lexicon;
 
 // One search: the folder of the logs, what to look for, and where to put it.
 struct ScanTask {
   std::string directory;
   SearchSettings settings;
   ScanOutput output;
+  // The lexicon of settings.terms_file, read by the caller; nullptr without.
+  std::shared_ptr<const Lexicon> lexicon = nullptr;
   // The build of the scan's loop (scan_loop.h); one that record_finder() does
   // not have makes the scan throw std::invalid_argument.
   ScanLoop loop = ScanLoop::fastest;

@@ -1,9 +1,12 @@
 #include "search/query.h"
 
+#include "search/expression_query.h"
 #include "search/prefilter.h"
 #include "search/string_query.h"
 
-std::unique_ptr<const Query> compile_query(const SearchSettings& settings) {
+std::unique_ptr<const Query> compile_query(const SearchSettings& settings, std::shared_ptr<const Lexicon> lexicon) {
+  if (lexicon != nullptr) return std::make_unique<ExpressionQuery>(std::move(lexicon), settings);
+  if (!settings.query.empty()) return std::make_unique<ExpressionQuery>(settings);
   return std::make_unique<StringQuery>(settings);
 }
 

@@ -41,6 +41,14 @@ struct QueryNeedles {
 // Which of a query's terms a message holds, term k at k.
 using TermHits = std::vector<bool>;
 
+// A term of a query, for the report of what each term hits: its text as
+// written, and its number as the user knows it (the line of a lexicon, the
+// slot of a string, 1 for a query).
+struct TermLabel {
+  std::string text;
+  std::size_t number;
+};
+
 class Query {
  public:
   virtual ~Query() = default;
@@ -52,15 +60,21 @@ class Query {
   virtual bool matches(std::string_view message) const = 0;
 
   // The query's terms, in order: for the strings, the non-empty slots up to
-  // the first empty one.
-  virtual std::size_t term_count() const = 0;
+  // the first empty one; for an expression, itself; for a lexicon, its lines.
+  virtual const std::vector<TermLabel>& terms() const = 0;
+  std::size_t term_count() const { return terms().size(); }
   // The same answer as matches(message), with hits set to the terms that
   // message holds (term_count() of them): every term is looked for.
   virtual bool matches(std::string_view message, TermHits& hits) const = 0;
 };
 
-// The query of settings.
-std::unique_ptr<const Query> compile_query(const SearchSettings& settings);
+class Lexicon;
+
+// The query of settings: its lexicon when given (--terms, read and checked by
+// the caller), else its query expression (--query, checked by the caller:
+// compile_query_expression accepts it), else its strings.
+std::unique_ptr<const Query> compile_query(const SearchSettings& settings,
+                                           std::shared_ptr<const Lexicon> lexicon = nullptr);
 
 // The needles of strings, to be held all or any; id as for QueryNeedles.
 // The one place where needles are derived from strings.

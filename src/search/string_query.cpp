@@ -9,6 +9,7 @@ StringQuery::StringQuery(const SearchSettings& settings)
     : all_mode_(settings.all_mode), ignore_case_(settings.ignore_case) {
   for (const std::string& text : settings.search_strings) {
     if (text.empty()) break;
+    terms_.push_back({text, strings_.size() + 1});
     strings_.push_back(text);
     if (ignore_case_) fold_case(text, strings_.back());
   }

@@ -17,7 +17,7 @@ class StringQuery final : public Query {
 
   const QueryNeedles& needles() const override { return needles_; }
   bool matches(std::string_view message) const override;
-  std::size_t term_count() const override { return strings_.size(); }
+  const std::vector<TermLabel>& terms() const override { return terms_; }
   bool matches(std::string_view message, TermHits& hits) const override;
 
  private:
@@ -25,6 +25,7 @@ class StringQuery final : public Query {
   std::string_view compared(std::string_view message) const;
 
   std::vector<std::string> strings_;  // folded with ignore_case
+  std::vector<TermLabel> terms_;      // as written
   bool all_mode_;
   bool ignore_case_;
   QueryNeedles needles_;

@@ -135,11 +135,11 @@ const SettingRow kRows[] = {
      {{"--all", K::flag, "and"}, {"--any", K::flag, "or"}}, RunPath::none,
      "  --all, --any      every string must occur, or any one (multi_search)\n"},
     {"query", true, 1, "", kQueryCapacity, true, P::none,
-     nullptr, nullptr, &SearchSettings::query, nullptr, false,
+     nullptr, nullptr, &SearchSettings::query, ",query: %s", false,
      {{"--query", K::value, nullptr}, kNoOption}, RunPath::none,
      "  --query EXPR      words, \"a phrase\", stem*, AND OR NOT (), NEAR/n (query)\n"},
     {"terms_file", true, 1, "", kText, true, P::none,
-     nullptr, nullptr, &SearchSettings::terms_file, nullptr, false,
+     nullptr, nullptr, &SearchSettings::terms_file, ",terms: %s", false,
      {{"--terms", K::value, nullptr}, kNoOption}, RunPath::none,
      "  --terms FILE      a lexicon: a query a line (terms_file); --hits FILE: counts\n"},
     {"search_id", true, 1, "", kIdCapacity, true, P::none,
@@ -205,11 +205,16 @@ const SettingRow kRows[] = {
 // clang-format on
 
 const ProblemMessage kProblems[] = {
-    {P::invalid_since_time, "invalid since time: %s\n"},   {P::invalid_until_time, "invalid until time: %s\n"},
-    {P::invalid_start_time, "invalid start time: %s\n"},   {P::invalid_end_time, "invalid end time: %s\n"},
-    {P::invalid_format, "invalid format: %s\n"},           {P::invalid_ignore_case, "invalid ignore_case: %s\n"},
-    {P::invalid_context, "invalid context: %s\n"},         {P::invalid_progress, "invalid progress: %s\n"},
-    {P::mixed_ways, "--query, --terms and --search (search1 to search9) can not be combined: say what to find one way\n"},
+    {P::invalid_since_time, "invalid since time: %s\n"},
+    {P::invalid_until_time, "invalid until time: %s\n"},
+    {P::invalid_start_time, "invalid start time: %s\n"},
+    {P::invalid_end_time, "invalid end time: %s\n"},
+    {P::invalid_format, "invalid format: %s\n"},
+    {P::invalid_ignore_case, "invalid ignore_case: %s\n"},
+    {P::invalid_context, "invalid context: %s\n"},
+    {P::invalid_progress, "invalid progress: %s\n"},
+    {P::mixed_ways,
+     "--query, --terms and --search (search1 to search9) can not be combined: say what to find one way\n"},
     {P::nothing_to_search, "no id or string specified\n"},
 };
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "search/record_fields.h"
 #include "settings/settings.h"
@@ -20,11 +21,17 @@ struct FoundRecord {
   std::string_view file_name;  // the month log's name
   // False for a record printed as the context of a match.
   bool match = true;
+  // To a writer that shows them (ResultWriter::shows_terms): the numbers of
+  // the query's terms the record hits (query.h's TermLabel), none for a
+  // context record. nullptr otherwise.
+  const std::vector<std::size_t>* terms = nullptr;
 };
 
 class ResultWriter {
  public:
   virtual ~ResultWriter() = default;
+  // Whether record() shows the terms a record hits.
+  virtual bool shows_terms() const { return false; }
   // Whether record() reads the fields and the coded text; the text form does
   // not, and a search that prints many records is spared finding them.
   virtual bool needs_fields() const { return true; }
