@@ -8,9 +8,9 @@
 
 namespace {
 
-const char kInvalidQuery[] = "invalid query: %s: %s at character %zu\n";
+const char kInvalidQuery[] = "invalid query: %s: %s, at character %zu\n";
 const char kInvalidTerm[] = "invalid term on line %zu of %s: %s\n";
-const char kInvalidTermAt[] = "invalid term on line %zu of %s: %s at character %zu\n";
+const char kInvalidTermAt[] = "invalid term on line %zu of %s: %s, at character %zu\n";
 const char kNoSuchFile[] = "no such file";
 const char kTooLarge[] = "larger than a lexicon can be";
 
