@@ -354,6 +354,36 @@ TEST(Faults, LineTooLongForMemory) {
   EXPECT_EQ(r.err, "can not read " + log.string() + ": not enough memory for a line this long\n");
 }
 
+// Memory that runs out for anything but a line (here: the records kept for
+// --context, below their budget but above the memory the program may have)
+// ends the run as documented: the message, status 1, the results before it,
+// and a manifest that records it.
+TEST(Faults, OutOfMemoryIsToldAndRecorded) {
+  const std::vector<std::string> limited = memory_limit(200000000);
+  if (limited.empty()) GTEST_SKIP() << "no address-space limit here: AddressSanitizer, a test wrapper, or no prlimit";
+  Fixture f;
+  f.write_ini(kIni);
+  const fs::path log = f.dir() / "mcu_event_log_2007_01.txt";
+  {
+    std::FILE* out = std::fopen(log.c_str(), "wb");
+    const std::string before = record("hit before") + "\r\n";
+    std::fwrite(before.data(), 1, before.size(), out);
+    // 900 records of one conference, 250 KB each: all kept as the possible
+    // context of a match to come.
+    const std::string kept = "2007-01-08 09:02:13 im_log,from id,1,to id,2,conf id,7,[room],msg=" +
+                             base64(std::string(250000, 'k')) + "\r\n";
+    for (int i = 0; i < 900; ++i) std::fwrite(kept.data(), 1, kept.size(), out);
+    std::fclose(out);
+  }
+  const fs::path manifest = f.dir().parent_path() / "m.json";
+  RunResult r = f.run({"--context", "1000", "--manifest", manifest.string()}, "", limited);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, kAnnounced + printed("hit before"));
+  EXPECT_EQ(r.err, "out of memory: the run stopped; the results before it stand\n");
+  const std::string record_of_it = read_whole_file(manifest.string());
+  EXPECT_NE(record_of_it.find("\"exit_status\": 1"), std::string::npos) << record_of_it;
+}
+
 TEST(Faults, RandomBinaryLogs) {
   std::mt19937 rng(11);
   Fixture f;

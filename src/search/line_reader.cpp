@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace {
 constexpr std::size_t kBlock = 1 << 18;
@@ -59,7 +60,7 @@ bool LineReader::fill() {
     begin_ = 0;
     end_ = pending;
   }
-  if (buffer_.size() - 1 - end_ < kBlock / 2) buffer_.resize(buffer_.size() + std::max(pending, kBlock));
+  if (buffer_.size() - 1 - end_ < kBlock / 2) grow_for_line(buffer_, buffer_.size() + std::max(pending, kBlock));
 
   char* to = buffer_.data() + end_;
   const std::size_t room = buffer_.size() - 1 - end_;
@@ -106,4 +107,14 @@ bool take_line(Chunk& chunk, Line& line) {
   line.length = lf ? static_cast<std::size_t>(line_text_end(chunk.begin, lf) - chunk.begin) : size;
   chunk.begin = lf ? lf + 1 : chunk.end;
   return true;
+}
+
+void grow_for_line(std::vector<char>& buffer, std::size_t size) {
+  try {
+    buffer.resize(size);
+  } catch (const std::bad_alloc&) {
+    throw LineTooLong();
+  } catch (const std::length_error&) {
+    throw LineTooLong();
+  }
 }

@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,18 @@ class ByteObserver {
  protected:
   ~ByteObserver() = default;
 };
+
+// Thrown when a line, or the message decoded from it, does not fit in the
+// memory there is: the search tells its month as one it could not read and
+// goes on with the next. Memory that runs out for anything else is no line's
+// fault, and std::bad_alloc ends the run.
+class LineTooLong : public std::runtime_error {
+ public:
+  LineTooLong() : std::runtime_error("not enough memory for a line this long") {}
+};
+
+// buffer grown to at least size bytes; LineTooLong when memory runs out.
+void grow_for_line(std::vector<char>& buffer, std::size_t size);
 
 class LineReader {
  public:

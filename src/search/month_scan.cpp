@@ -224,7 +224,7 @@ struct Scanner final : RecordSink {
           output.progress->advanced(static_cast<std::uint64_t>(chunk.end - chunk.begin), all_matches);
       }
       if (reader.failed()) tell_cannot_read(path, reader.reason());
-    } catch (const std::bad_alloc&) {
+    } catch (const LineTooLong&) {
       // A record line too long for the memory there is: the results so far
       // stand, and the next month is searched.
       tell_cannot_read(path, kLineTooLong);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "search/decoder.h"
+#include "search/line_reader.h"
 
 std::string_view Record::coded_text() const {
   // The line's end is no alphabet character.
@@ -15,7 +16,7 @@ std::string_view Record::coded_text() const {
 std::string_view Record::message() {
   if (!decoded_) {
     const std::size_t coded_length = static_cast<std::size_t>(text_ + length_ - coded_);
-    if (buffer_.size() < coded_length / 4 * 3 + 4) buffer_.resize(coded_length / 4 * 3 + 4);
+    if (buffer_.size() < coded_length / 4 * 3 + 4) grow_for_line(buffer_, coded_length / 4 * 3 + 4);
     int decoded = 0;
     decode_message(coded_, buffer_.data(), &decoded);
     const void* nul = std::memchr(buffer_.data(), '\0', static_cast<std::size_t>(decoded));
