@@ -70,6 +70,21 @@ bool apply(CommandLine& line, const Found& found, const std::string& value, int&
   return line.problem == CommandLineProblem::none;
 }
 
+// One way of saying what to find on the command line takes the place of the
+// file's others, as --search takes the place of the file's strings; two ways
+// given here are the reader's problem to tell.
+void keep_one_way_to_find(CommandLine& line, bool strings) {
+  const bool query = line.overrides.count("query") != 0;
+  const bool terms = line.overrides.count("terms_file") != 0;
+  if (!strings && !query && !terms) return;
+  for (const SettingRow& row : setting_rows()) {
+    const bool is_strings = row.options[0].name != nullptr && row.options[0].kind == OptionKind::slots;
+    for (int slot = 0; is_strings && !strings && slot < row.slots; ++slot) line.overrides[setting_name(row, slot)] = "";
+  }
+  if (!query) line.overrides["query"] = "";
+  if (!terms) line.overrides["terms_file"] = "";
+}
+
 }  // namespace
 
 std::string usage_text() {
@@ -112,21 +127,6 @@ CommandLine parse_command_line(const std::vector<std::string>& texts) {
     line.option = found.option->name;
     return line;
   }
-  // One way of saying what to find on the command line takes the place of the
-  // file's others, as --search takes the place of the file's strings; two
-  // ways given here are the reader's problem to tell.
-  const bool strings = searches > 0;
-  const bool query = line.overrides.count("query") != 0;
-  const bool terms = line.overrides.count("terms_file") != 0;
-  if (strings || query || terms) {
-    for (const SettingRow& row : setting_rows()) {
-      const bool is_strings = row.options[0].name != nullptr && row.options[0].kind == OptionKind::slots;
-      if (is_strings && !strings) {
-        for (int slot = 0; slot < row.slots; ++slot) line.overrides[setting_name(row, slot)] = "";
-      }
-    }
-    if (!query) line.overrides["query"] = "";
-    if (!terms) line.overrides["terms_file"] = "";
-  }
+  keep_one_way_to_find(line, searches > 0);
   return line;
 }

@@ -141,6 +141,16 @@ bool scan(const ScanTask& task, ProgressLine* progress) {
   return !out_of_memory;
 }
 
+// Whether what to find is said in the query language, whose manifest records
+// what each term hit.
+bool uses_query_language(const SearchSettings& search) { return !search.query.empty() || !search.terms_file.empty(); }
+
+// Whether what each term hits is counted: for the hit report, and for the
+// manifest of a query.
+bool counts_terms(const CommandLine& line, const SearchSettings& search) {
+  return !line.hits.empty() || (!line.manifest.empty() && uses_query_language(search));
+}
+
 // Writes text to path whole, its line ends as they are (the manifest, the hit
 // report); false after telling the user it could not be.
 bool write_file(const std::string& path, const std::string& text) {
@@ -218,13 +228,14 @@ int run_search(int argc, char** argv, const std::string& directory) {
     std::fputs(usage_text().c_str(), stdout);
     return 0;
   }
-  if (!check_command_line(line)) return 1;
   const std::string settings_path =
       line.config.empty() ? platform_join_path(directory, kSettingsFileName) : line.config;
   RunSettings settings;
-  if (!read_settings(settings_path, line, settings)) return 1;
   std::shared_ptr<const Lexicon> lexicon;
-  if (!check_what_to_find(settings.search, line.overrides.count("terms_file") != 0, settings_path, lexicon)) return 1;
+  if (!check_command_line(line) || !read_settings(settings_path, line, settings) ||
+      !check_what_to_find(settings.search, line.overrides.count("terms_file") != 0, settings_path, lexicon)) {
+    return 1;
+  }
   std::string folder;
   if (!logs_folder(line.dir, settings.log_dir, settings_path, directory, folder)) return 1;
   ReplacingFile results;
@@ -236,10 +247,8 @@ int run_search(int argc, char** argv, const std::string& directory) {
   ScanTask task{folder, settings.search, {writer.get(), &report_cannot_read}};
   task.lexicon = lexicon;
   task.output.context_cut = &report_context_cut;
-  // What each term hits: for the hit report, and in the manifest of a query.
-  const bool query_language = !settings.search.query.empty() || lexicon != nullptr;
   TermTally tally;
-  if (!line.hits.empty() || (!line.manifest.empty() && query_language)) task.output.tally = &tally;
+  task.output.tally = counts_terms(line, settings.search) ? &tally : nullptr;
   const std::unique_ptr<ProgressLine> progress = progress_line(settings, folder);
   task.output.progress = progress.get();
   std::vector<LogResult> months;
@@ -256,6 +265,6 @@ int run_search(int argc, char** argv, const std::string& directory) {
   if (line.manifest.empty()) return status;
   const ShownRun shown{settings, settings_path, folder, line.output};
   Manifest manifest = manifest_of_run(started, shown, months, status);
-  if (query_language) manifest.terms = &tally;
+  if (uses_query_language(settings.search)) manifest.terms = &tally;
   return write_file(line.manifest, render_manifest(manifest)) ? status : 1;
 }
