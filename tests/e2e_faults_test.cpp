@@ -370,8 +370,9 @@ TEST(Faults, OutOfMemoryIsToldAndRecorded) {
     std::fwrite(before.data(), 1, before.size(), out);
     // 900 records of one conference, 250 KB each: all kept as the possible
     // context of a match to come.
-    const std::string kept = "2007-01-08 09:02:13 im_log,from id,1,to id,2,conf id,7,[room],msg=" +
-                             base64(std::string(250000, 'k')) + "\r\n";
+    const std::string kept =
+        "2007-01-08 09:02:13 im_log,from id,1,to id,2,conf id,7,[room],msg=" + base64(std::string(250000, 'k')) +
+        "\r\n";
     for (int i = 0; i < 900; ++i) std::fwrite(kept.data(), 1, kept.size(), out);
     std::fclose(out);
   }
