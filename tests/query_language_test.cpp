@@ -29,6 +29,7 @@
 #include "query/query.h"
 #include "query/term_search.h"
 #include "query/word_class.h"
+#include "support/generated_table.h"
 #include "text/case_fold.h"
 
 namespace {
@@ -838,39 +839,9 @@ TEST(Lexicon, HitsAreTheTermsThatMatch) {
 
 // ---- the checked-in table
 
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 TEST(WordCharacterTable, IsWhatTheGeneratorMakesNow) {
-  const std::string data = "/usr/share/unicode/UnicodeData.txt";
-  if (!std::ifstream(data)) {
-    GTEST_SKIP() << data << " is not installed (Debian's unicode-data)";
-  }
-  // Where no python3 runs, as for a Windows build under wine, the check is
-  // left to the native build: both compile the same table file.
-#ifdef _WIN32
-  const char* const quiet = " >NUL 2>&1";
-#else
-  const char* const quiet = " >/dev/null 2>&1";
-#endif
-  if (std::system((std::string("python3 --version") + quiet).c_str()) != 0) {
-    GTEST_SKIP() << "no python3 to run";
-  }
-  const std::string source_dir = LOGSIFT_SOURCE_DIR;
-  const std::string made = ::testing::TempDir() + "query_test_word_character_table.inc";
-  const std::string command =
-      "python3 \"" + source_dir + "/tools/make-word-characters\" \"" + data + "\" --output \"" + made + "\"";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  const std::string expected = read_file(made);
-  std::remove(made.c_str());
-  const std::string checked_in = read_file(source_dir + "/src/query/word_character_table.inc");
-  ASSERT_FALSE(expected.empty());
-  EXPECT_TRUE(checked_in == expected)
-      << "src/query/word_character_table.inc is out of date; regenerate it with tools/make-word-characters";
+  expect_generated_table(LOGSIFT_SOURCE_DIR, "tools/make-word-characters", "/usr/share/unicode/UnicodeData.txt",
+                         "src/query/word_character_table.inc");
 }
 
 }  // namespace

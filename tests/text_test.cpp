@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/generated_table.h"
 #include "text/case_fold.h"
 #include "text/utf8.h"
 
@@ -270,56 +271,9 @@ TEST(CaseFold, CaseVariants) {
 
 // ---- the checked-in table
 
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-// The first line at which a and b differ, 1-based, for the failure message.
-std::string first_difference(const std::string& a, const std::string& b) {
-  std::istringstream in_a(a), in_b(b);
-  std::string line_a, line_b;
-  for (int number = 1;; ++number) {
-    const bool more_a = static_cast<bool>(std::getline(in_a, line_a));
-    const bool more_b = static_cast<bool>(std::getline(in_b, line_b));
-    if (!more_a && !more_b) return "none by lines";
-    if (more_a != more_b || line_a != line_b) {
-      return "line " + std::to_string(number) + ": \"" + (more_a ? line_a : "(end)") + "\" vs \"" +
-             (more_b ? line_b : "(end)") + "\"";
-    }
-  }
-}
-
 TEST(CaseFoldingTable, IsWhatTheGeneratorMakesNow) {
-  const std::string data = "/usr/share/unicode/CaseFolding.txt";
-  if (!std::ifstream(data)) {
-    GTEST_SKIP() << data << " is not installed (Debian's unicode-data)";
-  }
-  // Where no python3 runs, as for a Windows build under wine, the check is
-  // left to the native build: both compile the same table file.
-#ifdef _WIN32
-  const char* const quiet = " >NUL 2>&1";
-#else
-  const char* const quiet = " >/dev/null 2>&1";
-#endif
-  if (std::system((std::string("python3 --version") + quiet).c_str()) != 0) {
-    GTEST_SKIP() << "no python3 to run";
-  }
-
-  const std::string source_dir = LOGSIFT_SOURCE_DIR;
-  const std::string made = ::testing::TempDir() + "text_test_case_folding_table.inc";
-  const std::string command =
-      "python3 \"" + source_dir + "/tools/make-case-folding\" \"" + data + "\" --output \"" + made + "\"";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  const std::string expected = read_file(made);
-  std::remove(made.c_str());
-  const std::string checked_in = read_file(source_dir + "/src/text/case_folding_table.inc");
-  ASSERT_FALSE(expected.empty());
-  EXPECT_TRUE(checked_in == expected) << "src/text/case_folding_table.inc is out of date; first difference at "
-                                      << first_difference(checked_in, expected)
-                                      << "; regenerate it with tools/make-case-folding";
+  expect_generated_table(LOGSIFT_SOURCE_DIR, "tools/make-case-folding", "/usr/share/unicode/CaseFolding.txt",
+                         "src/text/case_folding_table.inc");
 }
 
 }  // namespace
