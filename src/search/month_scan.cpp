@@ -41,6 +41,17 @@ struct Hasher final : ByteObserver {
   }
 };
 
+// Counts the record lines of a chunk, as the finder hands them over when it
+// visits every line: the manifest's count, made beside the search so that
+// asking for a manifest leaves the search's own way of finding lines as it is.
+struct RecordCounter final : RecordSink {
+  std::uint64_t records = 0;
+  bool take(const RecordLine&) override {
+    ++records;
+    return true;
+  }
+};
+
 struct Scanner final : RecordSink {
   const SearchSettings& settings;
   const ScanOutput& output;
@@ -77,7 +88,7 @@ struct Scanner final : RecordSink {
       : settings(task.settings),
         output(task.output),
         writer(task.output.writer),
-        visit_every_record(task.settings.context > 0 || task.output.audit != nullptr),
+        visit_every_record(task.settings.context > 0),
         query(compile_query(task.settings, task.lexicon)),
         filter{&prefilter, visit_every_record ? "" : id_needle.c_str(), visit_every_record ? 0 : id_needle.size(),
                !visit_every_record && searches_first(task.loop, task.path) && chunk_needles.usable() ? &chunk_needles
@@ -133,7 +144,7 @@ struct Scanner final : RecordSink {
   // Prints the record when it matches, and with context its conference's
   // records around it. False when the output has failed.
   bool take(const RecordLine& r) override {
-    ++log.records;
+    if (visit_every_record) ++log.records;
     Record record(r.text, r.length, r.coded, log.name, message);
     if (settings.context == 0) {
       if (!is_match(r, record)) return true;
@@ -163,6 +174,14 @@ struct Scanner final : RecordSink {
       }
     }
     return true;
+  }
+
+  // The record lines of chunk, every one, whatever the search looks for.
+  std::uint64_t count_records(const Chunk& chunk) const {
+    static const RecordFilter kEveryRecord{nullptr, "", 0, nullptr};
+    RecordCounter counter;
+    find_records(chunk, kEveryRecord, counter);
+    return counter.records;
   }
 
   // Before anything is written: the progress line is erased first.
@@ -220,6 +239,7 @@ struct Scanner final : RecordSink {
       Chunk chunk;
       while (output_ok && reader.next_chunk(chunk)) {
         output_ok = find_records(chunk, filter, *this);
+        if (hashing && !visit_every_record) log.records += count_records(chunk);
         if (output.progress)
           output.progress->advanced(static_cast<std::uint64_t>(chunk.end - chunk.begin), all_matches);
       }
