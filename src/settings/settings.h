@@ -109,8 +109,9 @@ SettingsReading read_search_settings(const SettingsFile& file, const SettingOver
 
 // A month text read as scanf's "%04d_%02d" reads it: blanks skipped, a year of
 // at most 4 characters, "_" at once, a month of at most 2 characters, anything
-// after ignored. Accepted when both numbers are read, the year is 1999 to
-// 50000 and the month 1 to 12.
+// after ignored. Accepted when both numbers are read, the year is 1999 or
+// later (at most 9999, as four characters hold no more; the check's own bound,
+// 50000, is never reached) and the month 1 to 12.
 bool parse_month(const char* text, Month& month);
 
 // A month as YYYY_MM.
