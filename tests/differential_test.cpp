@@ -70,7 +70,10 @@ class OddLogs {
       const std::size_t length = 3000 + below(20000);
       if (query_words_ && below(2) == 0) {
         // Words all along, so that some fall across the reader's blocks.
-        while (m.size() < length) m += word() + (below(4) ? " " : "");
+        while (m.size() < length) {
+          m += word();
+          if (below(4)) m += ' ';
+        }
       } else {
         m += std::string(length, 'L');
       }
@@ -140,20 +143,23 @@ class OddLogs {
   // Without invalid_utf8, every word of it is valid UTF-8 (as a lexicon's
   // lines must be).
   std::string query(bool invalid_utf8, int depth = 0) {
-    switch (depth > 3 ? below(3) : below(10)) {
-      case 0:
-      case 1: return term(invalid_utf8);
-      case 2:
-        return term(invalid_utf8) + " NEAR/" + std::to_string(below(4) ? 1 + below(4) : 1 + below(100)) + " " +
-               term(invalid_utf8);
-      case 3: return "NOT " + query(invalid_utf8, depth + 1);
-      case 4: return query(invalid_utf8, depth + 1) + " AND " + query(invalid_utf8, depth + 1);
-      case 5:
-      case 6: return query(invalid_utf8, depth + 1) + " OR " + query(invalid_utf8, depth + 1);
-      case 7: return query(invalid_utf8, depth + 1) + " " + query(invalid_utf8, depth + 1);
-      case 8: return "(" + query(invalid_utf8, depth + 1) + ")";
-      default: return "(" + query(invalid_utf8, depth + 1) + " OR " + query(invalid_utf8, depth + 1) + ")";
+    // One call at a time, so that a seed gives the same query whatever order
+    // a compiler evaluates the operands of + in.
+    const unsigned kind = depth > 3 ? below(3) : below(10);
+    if (kind <= 1) return term(invalid_utf8);
+    if (kind == 2) {
+      std::string near = term(invalid_utf8);
+      near += " NEAR/" + std::to_string(below(4) ? 1 + below(4) : 1 + below(100)) + " ";
+      return near + term(invalid_utf8);
     }
+    if (kind == 3) return "NOT " + query(invalid_utf8, depth + 1);
+    if (kind == 8) return "(" + query(invalid_utf8, depth + 1) + ")";
+    static const char* const kBetween[] = {"", "", "", "", " AND ", " OR ", " OR ", " ", "", " OR "};
+    std::string both = kind == 9 ? "(" : "";
+    both += query(invalid_utf8, depth + 1);
+    both += kBetween[kind];
+    both += query(invalid_utf8, depth + 1);
+    return kind == 9 ? both + ")" : both;
   }
 
   // A query or a lexicon of 1 to 6 of them, either letter-case mode,
@@ -191,7 +197,10 @@ class OddLogs {
       }
       case 1: {
         std::string phrase = "\"" + query_word(invalid_utf8);
-        for (unsigned n = below(3); n > 0; --n) phrase += (below(4) ? " " : "  ") + query_word(invalid_utf8);
+        for (unsigned n = below(3); n > 0; --n) {
+          phrase += below(4) ? " " : "  ";
+          phrase += query_word(invalid_utf8);
+        }
         return phrase + "\"";
       }
       case 2: return below(2) ? "\"a b\"" : "\"b hit\"";
