@@ -2,15 +2,22 @@
 // bytes through every build of the scan's loop that this build and processor
 // have (plain, SSE2, AVX2), each searching first and visiting every line: the
 // result lines of each must equal those of the plain reference search, so a
-// wrong result fails as a crash would.
+// wrong result fails as a crash would. When bit 14 of those bytes is set, a
+// third picks a query of the language, or a lexicon of two, in place of the
+// strings (when the Unicode data files that the reference reads are
+// installed; without them it is ignored).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
+#include <variant>
 
 #include "output/result_writer.h"
+#include "query/lexicon.h"
+#include "reference/reference_query.h"
 #include "reference/reference_search.h"
 #include "search/memory_source.h"
 #include "search/month_scan.h"
@@ -22,6 +29,33 @@ namespace {
 const char* const kStrings[] = {"hit", "h", "hi", "zanzibar", "caf\xc3\xa9", "12", "a b", "=="};
 const char* const kIds[] = {"", "12", "7", "12-"};
 
+// Queries of the language over the strings' words: ones that need nothing
+// (NOT x), stems, phrases, NEAR, the words of a record's head, letters with
+// other case forms.
+const char* const kQueries[] = {"hit",
+                                "NOT x",
+                                "hit*",
+                                "\"hi hit\"",
+                                "hit NEAR/2 zanzibar",
+                                "hi OR NOT hit",
+                                "caf\xc3\xa9 AND NOT h",
+                                "\xe4\xbc\x9a",
+                                "(hit OR 12) AND NOT \"a b\"",
+                                "zan*",
+                                "\"a b\" NEAR/1 hit*",
+                                "HIT",
+                                "id OR msg OR im_log",
+                                "12 NEAR/3 12",
+                                "NOT (hit OR x)",
+                                "\xce\xa3\xce\x91\xce\xa3 OR \xcf\x83\xce\xb1\xcf\x82"};
+
+// Whether the reference can evaluate queries in both letter-case modes: the
+// Unicode data files, read once.
+bool queries_usable() {
+  static const bool usable = reference_load_unicode("/usr/share/unicode") && reference_can_fold();
+  return usable;
+}
+
 // The log is bytes in memory: it can always be read.
 void cannot_read(const std::string&, const std::string&) { std::abort(); }
 
@@ -30,7 +64,9 @@ void cannot_read(const std::string&, const std::string&) { std::abort(); }
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
   const unsigned pick = static_cast<unsigned>(data[0]) | static_cast<unsigned>(data[1]) << 8;
-  const std::string file(reinterpret_cast<const char*>(data) + 2, size - 2);
+  const bool query = (pick & 0x4000) && size >= 3;
+  const std::size_t head = query ? 3 : 2;
+  const std::string file(reinterpret_cast<const char*>(data) + head, size - head);
 
   ReferenceSettings reference;
   reference.all_mode = pick & 1;
@@ -43,6 +79,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   task.settings.all_mode = reference.all_mode;
   for (std::size_t k = 0; k < reference.search.size(); ++k) task.settings.search_strings[k] = reference.search[k];
   task.settings.search_id = reference.search_id;
+
+  if (query && queries_usable()) {
+    // Bits 0-3: the query; 4: ignore_case; 5: a lexicon of it and the one
+    // that bits 6-7 pick after it.
+    const unsigned which = data[2];
+    reference.search.clear();
+    task.settings.search_strings = {};
+    reference.ignore_case = task.settings.ignore_case = which & 0x10;
+    const std::string first = kQueries[which & 15];
+    if (which & 0x20) {
+      const std::string second = kQueries[((which & 15) + 1 + (which >> 6)) & 15];
+      reference.lexicon.emplace({first, second});
+      auto parsed = parse_lexicon(first + "\n" + second + "\n", reference.ignore_case);
+      if (!std::holds_alternative<Lexicon>(parsed)) std::abort();
+      task.lexicon = std::make_shared<const Lexicon>(std::move(std::get<Lexicon>(parsed)));
+    } else {
+      reference.query = task.settings.query = first;
+    }
+  }
 
   const std::string expected = reference_search(file, reference);
   const ScanLoop loops[] = {ScanLoop::plain, ScanLoop::sse2, ScanLoop::avx2};

@@ -10,8 +10,11 @@
 #include <random>
 #include <string>
 #include <tuple>
+#include <variant>
 #include <vector>
 
+#include "query/query.h"
+#include "reference/reference_query.h"
 #include "reference/reference_search.h"
 #include "search/month_scan.h"
 #include "search/record_finder.h"
@@ -21,23 +24,60 @@
 
 namespace {
 
+// The query language's test words that messages hold besides the strings':
+// letters in other cases (for ignore_case, Σ's two lower forms among them),
+// the words of a record's head, bytes whose base64 text is a word of the head
+// ("from", "room"), and a word long enough that its needles often cross the
+// reader's blocks in a long message.
+const char* const kQueryWords[] = {"CAF\xc3\x89",
+                                   "\xcf\x83\xce\xb1\xcf\x82",
+                                   "\xce\xa3\xce\x91\xce\xa3",
+                                   "im_log",
+                                   "msg",
+                                   "id",
+                                   "from",
+                                   "room",
+                                   "to",
+                                   "~\xba&",
+                                   "\xae\x8a&",
+                                   "supercalifragilisticexpialidocious",
+                                   "Hitch",
+                                   "\xe4\xbc\x9a\xe8\xad\xb0",
+                                   "hit_it"};
+constexpr unsigned kQueryWordCount = sizeof kQueryWords / sizeof kQueryWords[0];
+
 class OddLogs {
  public:
-  explicit OddLogs(unsigned seed) : rng_(seed) {}
+  // With query_words, messages also hold kQueryWords, and some long ones are
+  // words throughout; without, the logs are those the strings are tried on.
+  explicit OddLogs(unsigned seed, bool query_words = false) : rng_(seed), query_words_(query_words) {}
 
   unsigned below(unsigned n) { return static_cast<unsigned>(rng_() % n); }
 
   std::string word() {
     static const char* const kWords[] = {"hit",   "hi",  "h", "it",  "zanzibar", "caf\xc3\xa9", "\xe4\xbc\x9a", "12",
                                          "id,12", "a b", "x", "HIT", "hitch",    "=",           "\r\n",         "\n"};
-    return kWords[below(16)];
+    if (!query_words_) return kWords[below(16)];
+    const unsigned pick = below(16 + kQueryWordCount);
+    return pick < 16 ? kWords[pick] : kQueryWords[pick - 16];
   }
 
   std::string message() {
     std::string m;
     for (unsigned n = below(8); n > 0; --n) m += word() + (below(3) ? " " : "");
     if (below(20) == 0) m.insert(below(static_cast<unsigned>(m.size()) + 1), 1, '\0');
-    if (below(30) == 0) m += std::string(3000 + below(20000), 'L');
+    if (below(30) == 0) {
+      const std::size_t length = 3000 + below(20000);
+      if (query_words_ && below(2) == 0) {
+        // Words all along, so that some fall across the reader's blocks.
+        while (m.size() < length) {
+          m += word();
+          if (below(4)) m += ' ';
+        }
+      } else {
+        m += std::string(length, 'L');
+      }
+    }
     return m;
   }
 
@@ -98,8 +138,78 @@ class OddLogs {
     return s;
   }
 
+  // A query of the language, valid by construction: words, stems and phrases
+  // of the messages' vocabulary under NOT, AND, OR, NEAR/n and parentheses.
+  // Without invalid_utf8, every word of it is valid UTF-8 (as a lexicon's
+  // lines must be).
+  std::string query(bool invalid_utf8, int depth = 0) {
+    // One call at a time, so that a seed gives the same query whatever order
+    // a compiler evaluates the operands of + in.
+    const unsigned kind = depth > 3 ? below(3) : below(10);
+    if (kind <= 1) return term(invalid_utf8);
+    if (kind == 2) {
+      std::string near = term(invalid_utf8);
+      near += " NEAR/" + std::to_string(below(4) ? 1 + below(4) : 1 + below(100)) + " ";
+      return near + term(invalid_utf8);
+    }
+    if (kind == 3) return "NOT " + query(invalid_utf8, depth + 1);
+    if (kind == 8) return "(" + query(invalid_utf8, depth + 1) + ")";
+    static const char* const kBetween[] = {"", "", "", "", " AND ", " OR ", " OR ", " ", "", " OR "};
+    std::string both = kind == 9 ? "(" : "";
+    both += query(invalid_utf8, depth + 1);
+    both += kBetween[kind];
+    both += query(invalid_utf8, depth + 1);
+    return kind == 9 ? both + ")" : both;
+  }
+
+  // A query or a lexicon of 1 to 6 of them, either letter-case mode,
+  // sometimes with search_id.
+  ReferenceSettings query_settings(bool invalid_utf8) {
+    ReferenceSettings s;
+    s.ignore_case = below(2) == 0;
+    if (below(2) == 0) {
+      s.query = query(invalid_utf8);
+    } else {
+      s.lexicon.emplace();
+      for (unsigned n = 1 + below(6); n > 0; --n) s.lexicon->push_back(query(false));
+    }
+    if (below(4) == 0) s.search_id = id();
+    return s;
+  }
+
  private:
+  std::string query_word(bool invalid_utf8) {
+    static const char* const kTermWords[] = {"hit", "hi",  "h",   "it",     "zanzibar",     "caf\xc3\xa9",
+                                             "HIT", "12",  "x",   "id,12",  "\xe4\xbc\x9a", "hitch",
+                                             "=",   "Hit", "LLL", "caf\xc3"};
+    const unsigned pick = below(16 + kQueryWordCount);
+    const std::string word = pick < 16 ? kTermWords[pick] : kQueryWords[pick - 16];
+    if (!invalid_utf8 && (word == "~\xba&" || word == "\xae\x8a&" || word == "caf\xc3")) return "hit";
+    return word;
+  }
+
+  std::string term(bool invalid_utf8) {
+    switch (below(6)) {
+      case 0: {
+        static const char* const kStems[] = {
+            "hit", "hitc", "zan", "caf", "caf\xc3\xa9", "CAF", "im_", "fro", "sup", "LLL", "\xcf\x83\xce\xb1\xcf\x82"};
+        return std::string(kStems[below(11)]) + "*";
+      }
+      case 1: {
+        std::string phrase = "\"" + query_word(invalid_utf8);
+        for (unsigned n = below(3); n > 0; --n) {
+          phrase += below(4) ? " " : "  ";
+          phrase += query_word(invalid_utf8);
+        }
+        return phrase + "\"";
+      }
+      case 2: return below(2) ? "\"a b\"" : "\"b hit\"";
+      default: return query_word(invalid_utf8);
+    }
+  }
+
   std::mt19937 rng_;
+  bool query_words_;
 };
 
 std::string ini_text(const ReferenceSettings& s) {
@@ -145,6 +255,100 @@ TEST(Differential, ProgramMatchesThePlainReference) {
   EXPECT_GT(results, static_cast<std::size_t>(runs) * 5);
 }
 
+// The query or the lexicon's lines asked for, for a failure's message: bytes
+// past ASCII as \xHH, since a message that is not valid UTF-8 is not shown.
+std::string asked(const ReferenceSettings& settings) {
+  std::string text = (settings.ignore_case ? "ignoring case: " : "") + settings.query;
+  if (settings.lexicon) {
+    for (const std::string& line : *settings.lexicon) text += "\n" + line;
+  }
+  std::string shown;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      shown += c;
+    } else {
+      static const char kHex[] = "0123456789ABCDEF";
+      shown += std::string("\\x") + kHex[byte >> 4] + kHex[byte & 15];
+    }
+  }
+  return shown;
+}
+
+// The first line where got and expected part, of each, for a failure's message.
+std::string first_difference(const std::string& got, const std::string& expected) {
+  std::size_t at = 0;
+  while (at < got.size() && at < expected.size() && got[at] == expected[at]) ++at;
+  const std::size_t begin = at == 0 ? 0 : got.rfind('\n', at - 1) + 1;
+  auto line = [begin](const std::string& text) {
+    return begin >= text.size() ? std::string("(the end)") : text.substr(begin, text.find('\n', begin) - begin);
+  };
+  return "first difference:\n  got:      " + line(got) + "\n  expected: " + line(expected);
+}
+
+const char* const kUnicodeFolder = "/usr/share/unicode";
+
+// Whether the reference can evaluate queries in both letter-case modes: it
+// reads the Unicode data files once.
+bool unicode_loaded() {
+  static const bool loaded = reference_load_unicode(kUnicodeFolder) && reference_can_fold();
+  return loaded;
+}
+
+// A lexicon file for lines: a byte-order mark, comments, blank lines and CR LF
+// line ends here and there, which the lexicon passes over.
+std::string lexicon_file(const std::vector<std::string>& lines, OddLogs& logs) {
+  std::string file = logs.below(4) == 0 ? "\xef\xbb\xbf" : "";
+  for (const std::string& line : lines) {
+    if (logs.below(4) == 0) file += "# hit OR\n";
+    if (logs.below(6) == 0) file += logs.below(2) ? " \t\r\n" : "\n";
+    file += line + (logs.below(3) ? "\n" : "\r\n");
+  }
+  if (logs.below(2) == 0) file.pop_back();  // the last line without its LF
+  return file;
+}
+
+TEST(Differential, ProgramMatchesThePlainReferenceOnQueries) {
+  if (!unicode_loaded()) {
+    GTEST_SKIP() << kUnicodeFolder << "/UnicodeData.txt or CaseFolding.txt is not installed (Debian's unicode-data)";
+  }
+  const int runs = windows_build() ? 40 : 150;
+  std::size_t results = 0;
+  for (int seed = 1; seed <= runs; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    OddLogs logs(static_cast<unsigned>(seed), true);
+    // The Windows build's command line is UTF-16: a query there is UTF-8.
+    const ReferenceSettings settings = logs.query_settings(!windows_build());
+    Fixture f;
+    std::string ini = "[Config]\nstart_time=2007_01\nend_time=2007_03\n";
+    if (!settings.search_id.empty()) ini += "search_id=" + settings.search_id + "\n";
+    f.write_ini(ini);
+    std::vector<std::string> args;
+    if (settings.lexicon) {
+      f.write("terms.txt", lexicon_file(*settings.lexicon, logs));
+      args = {"--terms", (f.dir() / "terms.txt").string()};
+    } else {
+      args = {"--query", settings.query};
+    }
+    if (settings.ignore_case) args.push_back("--ignore-case");
+    std::string expected;
+    for (const char* month : {"01", "02", "03"}) {
+      std::string bytes = logs.file();
+      f.write(std::string("mcu_event_log_2007_") + month + ".txt", bytes);
+      expected += reference_search(bytes, settings);
+    }
+    for (char c : expected) results += c == '\n';
+    RunResult r = f.run(args);
+    ASSERT_EQ(r.status, 0) << r.err << asked(settings);
+    const std::size_t announcement_end = r.out.find('\n') + 1;
+    const std::string got = r.out.substr(announcement_end);
+    EXPECT_TRUE(got == as_written(expected)) << asked(settings) << "\n" << first_difference(got, as_written(expected));
+  }
+  std::printf("%zu result lines compared\n", results);
+  // The queries must find records at all, or the comparison proves little.
+  EXPECT_GT(results, static_cast<std::size_t>(runs) * 5);
+}
+
 class EachLoop : public testing::TestWithParam<std::tuple<ScanLoop, ScanPath>> {};
 
 TEST_P(EachLoop, MatchesThePlainReference) {
@@ -169,6 +373,40 @@ TEST_P(EachLoop, MatchesThePlainReference) {
       for (char c : expected) results += c == '\n';
       const std::string got = scan_in_process(loop, path, settings, f.dir() / name, f.dir() / "results.txt");
       EXPECT_TRUE(got == expected) << "scan:\n" << got.substr(0, 2000) << "\nreference:\n" << expected.substr(0, 2000);
+    }
+  }
+  std::printf("%zu result lines compared\n", results);
+  EXPECT_GT(results, static_cast<std::size_t>(runs) * 5);
+}
+
+TEST_P(EachLoop, QueriesMatchThePlainReference) {
+  const auto [loop, path] = GetParam();
+  if (record_finder(loop) == nullptr) GTEST_SKIP() << "this build or processor has no such loop";
+  if (!unicode_loaded()) {
+    GTEST_SKIP() << kUnicodeFolder << "/UnicodeData.txt or CaseFolding.txt is not installed (Debian's unicode-data)";
+  }
+  const int runs = windows_build() ? 60 : 300;
+  std::size_t results = 0;
+  Fixture f;
+  for (int seed = 1; seed <= runs; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    OddLogs logs(static_cast<unsigned>(seed), true);
+    const ReferenceSettings settings = logs.query_settings(true);
+    SCOPED_TRACE(asked(settings));
+    // Both must take the query, or nothing is compared.
+    if (!settings.query.empty()) {
+      ASSERT_TRUE(reference_parse_query(settings.query).has_value());
+      ASSERT_TRUE(
+          std::holds_alternative<QueryExpression>(compile_query_expression(settings.query, settings.ignore_case)));
+    }
+    for (const char* month : {"01", "02", "03"}) {
+      const std::string bytes = logs.file();
+      const std::string name = std::string("mcu_event_log_2007_") + month + ".txt";
+      f.write(name, bytes);
+      const std::string expected = reference_search(bytes, settings);
+      for (char c : expected) results += c == '\n';
+      const std::string got = scan_in_process(loop, path, settings, f.dir() / name, f.dir() / "results.txt");
+      EXPECT_TRUE(got == expected) << first_difference(got, expected);
     }
   }
   std::printf("%zu result lines compared\n", results);

@@ -242,6 +242,19 @@ const MatchCase kMatches[] = {
      "a\xFF\xFE"
      "b",
      kExact, true},
+    // A byte of the query that is not valid UTF-8 stands for itself, not for
+    // a part of a valid character of the message: an occurrence never starts
+    // or ends inside one.
+    {"a query's lone lead byte against a whole character", "caf\xC3", u8"le café noir", kExact, false},
+    {"a query's lone continuation byte against a whole character",
+     "\xA9"
+     "x",
+     u8"café\u00A9x \xC3\xA9x", kExact, false},
+    {"a stem ending in a lone lead byte against a whole character", "caf\xC3*", u8"le café noir", kExact, false},
+    {"a phrase ending in a lone lead byte against a whole character", "\"le caf\xC3\"", u8"le café noir", kExact,
+     false},
+    {"ignore case: a lone lead byte against a whole character", "CAF\xC3", u8"le CAFÉ noir", kIgnoreCase, false},
+    {"a query's lone lead byte against the same lone byte", "caf\xC3", "le caf\xC3 noir", kExact, true},
 };
 
 TEST(QueryExpression, Matches) {

@@ -45,7 +45,10 @@
 // message, so É matches é and Σ, σ and ς match one another, but ß does not
 // match "ss".
 //
-// Messages are matched as bytes, which need not be valid UTF-8.
+// Messages are matched as bytes, which need not be valid UTF-8. A byte of a
+// query or a message that is not valid UTF-8 stands for itself: it matches
+// that byte alone, never a part of a valid character, so "caf\xC3" does not
+// match in "café".
 #pragma once
 
 #include <cstddef>

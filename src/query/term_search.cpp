@@ -41,6 +41,19 @@ bool ends_unspaced(std::string_view text) {
   return is_unspaced_code_point(last);
 }
 
+// True when text[at] lies inside a valid UTF-8 sequence of text, past its
+// first byte. A query's byte that is not valid UTF-8 stands for itself, never
+// for a part of a whole character of the message, so no occurrence starts or
+// ends there. Requires at <= text.size().
+bool inside_character(std::string_view text, std::size_t at) {
+  const char* const end = text.data() + text.size();
+  for (std::size_t back = 1; back <= 3 && back <= at; ++back) {
+    // A lead byte whose sequence runs past at; a continuation byte gives 0.
+    if (utf8_sequence_length(text.data() + at - back, end) > back) return true;
+  }
+  return false;
+}
+
 // The end of the rest of a phrase (words[1...]) when it follows at text[at],
 // or npos.
 std::size_t match_phrase_rest(const QueryTerm& term, std::string_view text, std::size_t at) {
@@ -63,7 +76,9 @@ bool find_term(const QueryTerm& term, std::string_view text, std::size_t from, T
     if (at == std::string_view::npos) return false;
     from = at + 1;
     if (!term.anywhere && word_character_before(text, at)) continue;
+    if (inside_character(text, at)) continue;
     std::size_t end = at + first.size();
+    if (inside_character(text, end)) continue;
     switch (term.kind) {
       case TermKind::kWord: break;
       case TermKind::kStem:
@@ -77,6 +92,7 @@ bool find_term(const QueryTerm& term, std::string_view text, std::size_t from, T
         if (end == std::string_view::npos) continue;
         break;
     }
+    if (inside_character(text, end)) continue;
     if (!term.anywhere && word_character_at(text, end)) continue;
     found = {at, end};
     return true;

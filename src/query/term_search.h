@@ -9,7 +9,9 @@
 // stops before a character of the scripts written without spaces. A phrase occurs as its first word, then for each
 // further word one or more blanks (space or tab) and the word, with a
 // boundary before the first and after the last. A term made only of the
-// scripts written without spaces needs no boundary.
+// scripts written without spaces needs no boundary. No occurrence starts or
+// ends inside a valid UTF-8 sequence of the text: a term's byte that is not
+// valid UTF-8 stands for itself, not for a part of a character.
 #pragma once
 
 #include <cstddef>

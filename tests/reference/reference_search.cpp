@@ -1,5 +1,7 @@
 #include "reference/reference_search.h"
 
+#include "reference/reference_query.h"
+
 namespace {
 
 int base64_value(unsigned char c) {
@@ -44,7 +46,20 @@ bool has_whole_id(const std::string& line, const std::string& id) {
   return false;
 }
 
+// An invalid query matches nothing.
+bool query_matches(const std::string& query, const std::string& message, bool ignore_case) {
+  const std::optional<ReferenceQuery> tree = reference_parse_query(query);
+  return tree && reference_query_matches(*tree, message, ignore_case);
+}
+
 bool matches(const std::string& message, const ReferenceSettings& s) {
+  if (s.lexicon) {
+    for (const std::string& line : *s.lexicon) {
+      if (query_matches(line, message, s.ignore_case)) return true;
+    }
+    return false;
+  }
+  if (!s.query.empty()) return query_matches(s.query, message, s.ignore_case);
   int tested = 0;
   for (const auto& wanted : s.search) {
     if (wanted.empty()) break;

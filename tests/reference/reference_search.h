@@ -2,6 +2,7 @@
 // file in memory, one line at a time, std::string throughout.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,14 @@ struct ReferenceSettings {
   std::vector<std::string> search;  // slots 1..9; "" for an empty slot
   bool all_mode = true;
   std::string search_id;  // "" for none
+  // What to find said in the query language (reference_query.h), in place of
+  // the strings: one query, or a lexicon's queries, one a line (its blank and
+  // comment lines already dropped), a message matching when any line does.
+  // Each must be valid. Matching them needs reference_load_unicode, and
+  // reference_can_fold when ignore_case.
+  std::string query;  // "" for none
+  std::optional<std::vector<std::string>> lexicon;
+  bool ignore_case = false;  // for the query or the lexicon
 };
 
 // The leading run of base64 characters of coded, decoded: six bits each, cut

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <memory>
+#include <utility>
+#include <variant>
 
 #include "output/result_writer.h"
 
@@ -20,7 +22,22 @@ SearchSettings search_settings(const ReferenceSettings& reference) {
   settings.all_mode = reference.all_mode;
   for (std::size_t k = 0; k < reference.search.size(); ++k) settings.search_strings[k] = reference.search[k];
   settings.search_id = reference.search_id;
+  settings.query = reference.query;
+  settings.ignore_case = reference.ignore_case;
   return settings;
+}
+
+std::shared_ptr<const Lexicon> search_lexicon(const ReferenceSettings& reference) {
+  if (!reference.lexicon) return nullptr;
+  std::string bytes;
+  for (const std::string& line : *reference.lexicon) bytes += line + "\n";
+  auto parsed = parse_lexicon(bytes, reference.ignore_case);
+  if (const auto* error = std::get_if<LexiconError>(&parsed)) {
+    ADD_FAILURE() << "the lexicon's line " << error->line << " is refused: " << error->reason << " at "
+                  << error->position;
+    return nullptr;
+  }
+  return std::make_shared<const Lexicon>(std::move(std::get<Lexicon>(parsed)));
 }
 
 std::string scan_in_process(ScanLoop loop, ScanPath path, const ReferenceSettings& settings,
@@ -32,6 +49,8 @@ std::string scan_in_process(ScanLoop loop, ScanPath path, const ReferenceSetting
   }
   const std::unique_ptr<ResultWriter> writer = make_result_writer(OutputFormat::text, {results});
   ScanTask task{"", search_settings(settings), {writer.get(), &unreadable}};
+  task.lexicon = search_lexicon(settings);
+  if (settings.lexicon && task.lexicon == nullptr) return "";
   task.loop = loop;
   task.path = path;
   EXPECT_TRUE(scan_one_log(task, log.string()));
