@@ -37,7 +37,10 @@ void ExpressionQuery::derive(const std::vector<RequiredLiterals>& literals, cons
   }
   std::sort(any.begin(), any.end());
   any.erase(std::unique(any.begin(), any.end()), any.end());
-  if (!every_term_needs_some) any.clear();
+  // Past as many strings as the case forms' budget, looking for each in every
+  // record's coded text (the chunk search takes fewer) costs more than
+  // decoding every record and searching it once for all of them.
+  if (!every_term_needs_some || any.size() > kCaseFormBudget) any.clear();
   if (settings.ignore_case && !any.empty()) any = any_case_forms(any).strings;
   needles_ =
       derive_needles(any, false, settings.search_id.empty() ? std::string() : whole_id_needle(settings.search_id));
