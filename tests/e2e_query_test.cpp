@@ -4,6 +4,7 @@
 // every case, and the Windows build again under the Japanese code page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -215,6 +216,24 @@ TEST(EndToEndQuery, LexiconTermsAndHitReport) {
                        "\",\"file\":\"mcu_event_log_2007_01.txt\",\"match\":false,\"terms\":[]}\n"),
             std::string::npos)
       << r.out;
+}
+
+// Japanese and Greek terms in a lexicon, in any letter case (the Windows
+// build runs this again under the Japanese code page).
+TEST(EndToEndQuery, LexiconInOtherScripts) {
+  Fixture f;
+  f.write("mcu_event_log_2007_01.txt", month_log());
+  const fs::path lexicon = f.dir() / "lexicon.txt";
+  write_file(lexicon,
+             "\xE3\x82\xB3\xE3\x83\xBC\xE3\x83\x92\xE3\x83\xBC\r\n"  // コーヒー
+             "\xCF\x83\xCE\xBF\xCF\x86\xCE\xB9\xCE\xB1\r\n");        // σοφια
+  RunResult r = f.run(with_month({"--terms", lexicon.string(), "--ignore-case", "--format", "jsonl"}));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("\"message\":\"" + std::string(kRecords[5].message) + "\""), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"message\":\"" + std::string(kRecords[6].message) + "\""), std::string::npos) << r.out;
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 2) << r.out;
+  EXPECT_NE(r.out.find("\"terms\":[2]}"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"terms\":[1]}"), std::string::npos) << r.out;
 }
 
 // terms_file in search.ini is taken from the settings file's folder.
