@@ -14,7 +14,6 @@
 #include "driver/manifest_record.h"
 #include "driver/version.h"
 #include "driver/what_to_find.h"
-#include "output/escape.h"
 #include "output/hit_report.h"
 #include "output/manifest.h"
 #include "output/progress.h"
@@ -112,12 +111,7 @@ void announce(const RunSettings& settings, const TextStream& stream) {
     report("%s", announcement.c_str());
     return;
   }
-  std::string line_text = announcement.substr(0, announcement.size() - 1);
-  if (stream.show_controls) {
-    line_text.clear();
-    append_shown(line_text, announcement.substr(0, announcement.size() - 1));
-  }
-  write_text_line({stream.file, false, stream.console}, line_text);
+  write_text_line(stream, std::string_view(announcement).substr(0, announcement.size() - 1));
 }
 
 // Shown to a person waiting at a terminal, and only there; null otherwise.
@@ -191,18 +185,11 @@ void report(const char* format, ...) {
   if (size > 0) std::vsnprintf(&text[0], text.size(), format, again);
   va_end(again);
   text.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
-  if (platform_stderr_is_terminal()) {
-    // A terminal (or console) is shown a message's control bytes, as it is a
-    // result's, and a console is given its characters.
-    const bool ends_line = !text.empty() && text.back() == '\n';
-    if (ends_line) text.pop_back();
-    std::string shown;
-    append_shown(shown, text);
-    if (ends_line) {
-      write_text_line({stderr, true, platform_stderr_is_console()}, shown);
-    } else {
-      std::fputs(shown.c_str(), stderr);
-    }
+  // A terminal (or console) is shown a message's control bytes, as it is a
+  // result's, and a console is given its characters. Every message is a line.
+  if (platform_stderr_is_terminal() && !text.empty() && text.back() == '\n') {
+    text.pop_back();
+    write_text_line({stderr, true, platform_stderr_is_console()}, text);
   } else {
     std::fputs(text.c_str(), stderr);
   }

@@ -49,12 +49,7 @@ class TextWriter final : public ResultWriter {
     }
     line_.clear();
     if (!r.match) line_ += kContextIndent;
-    if (stream_.show_controls) {
-      append_shown(line_, r.head);
-      append_shown(line_, r.message);
-    } else {
-      line_.append(r.head).append(r.message);
-    }
+    line_.append(r.head).append(r.message);
     write_text_line(stream_, line_);
   }
 
@@ -208,7 +203,10 @@ class CountWriter final : public ResultWriter {
 
 }  // namespace
 
-void write_text_line(const TextStream& stream, std::string_view line) {
+void write_text_line(const TextStream& stream, std::string_view text) {
+  std::string shown;
+  if (stream.show_controls) append_shown(shown, text);
+  const std::string_view line = stream.show_controls ? std::string_view(shown) : text;
   if (stream.console && console_write_for(line) == ConsoleWrite::wide) {
     // Bytes still in the stream's buffer go first.
     std::fflush(stream.file);

@@ -21,7 +21,8 @@ struct TextStream {
   bool console = false;
 };
 
-// Writes one line and its newline to stream.
+// Writes one line and its newline to stream, its control bytes shown when
+// stream.show_controls.
 void write_text_line(const TextStream& stream, std::string_view line);
 
 // The writer for format. csv and jsonl end their lines themselves: their

@@ -28,9 +28,6 @@ namespace {
 
 const char kLineTooLong[] = "not enough memory for a line this long";
 
-// A record's time stamp: its line's first characters, as the log writes them.
-constexpr std::size_t kTimeStampLength = 19;
-
 // Hashes and counts the bytes searched.
 struct Hasher final : ByteObserver {
   Sha256 hash;
@@ -116,11 +113,11 @@ struct Scanner final : RecordSink {
   }
 
   // A match: counted, and the terms it hits counted and numbered.
-  void count_match(const Record& record) {
+  void count_match(Record& record) {
     ++log.matches;
     ++all_matches;
     if (!wants_terms) return;
-    if (output.tally != nullptr) output.tally->add(hits, record.line().substr(0, kTimeStampLength));
+    if (output.tally != nullptr) output.tally->add(hits, record.fields().time.text);
     hit_numbers.clear();
     const std::vector<TermLabel>& terms = query->terms();
     for (std::size_t k = 0; k < hits.size() && k < terms.size(); ++k) {
