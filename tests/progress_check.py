@@ -13,20 +13,23 @@ escape sequences of its own, which are taken out first.
 Usage: progress_check.py PROGRAM [EMULATOR]
 """
 import base64
+import fcntl
 import os
 import pty
 import re
 import select
+import struct
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 
 program = sys.argv[1]
 emulator = sys.argv[2:]
 LOG = "mcu_event_log_2007_01.txt"
-# Batches of 100 records, 0.8 s apart: the search runs for well over a second
-# after the program has started (under wine that start alone takes a while).
+# Batches of 100 records, 0.8 s apart from the moment the program has read the
+# first: the search runs for well over a second however long it took to start.
 BATCHES = 5
 RECORDS = 100 * BATCHES
 
@@ -34,6 +37,11 @@ RECORDS = 100 * BATCHES
 def record(k):
     return b"2007-01-08 09:02:13 im_log,from id,1,to id,2,conf id,7,[Room],msg=" + \
         base64.b64encode(b"hit number %d" % k) + b"\n"
+
+
+def unread(fd):
+    """Bytes written to the FIFO and not yet read."""
+    return struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0\0\0\0"))[0]
 
 
 def run(extra, stderr_on_terminal, stdout_on_terminal=False):
@@ -62,14 +70,27 @@ def run(extra, stderr_on_terminal, stdout_on_terminal=False):
         else:
             err.close()
         shown = b""
-        for k in range(BATCHES):
-            os.write(log, b"".join(record(100 * k + i) for i in range(100)))
-            deadline = time.monotonic() + 0.8
-            while time.monotonic() < deadline:
+
+        def wait(seconds, until_read=False):
+            """Reads the terminal for the given time; with until_read, first
+            for as long as the FIFO still holds bytes the program has not
+            read (it may be slow to start, under wine above all)."""
+            nonlocal shown
+            deadline = time.monotonic() + seconds
+            started = time.monotonic()
+            while time.monotonic() < deadline or (until_read and unread(log) > 0 and
+                                                  time.monotonic() - started < 120):
                 if master is not None and select.select([master], [], [], 0.05)[0]:
                     shown += os.read(master, 65536)
                 else:
                     time.sleep(0.05)
+
+        for k in range(BATCHES):
+            os.write(log, b"".join(record(100 * k + i) for i in range(100)))
+            # The first batch waits for the program to take it, so that the
+            # later ones still arrive over seconds of its run however late it
+            # started.
+            wait(0.8, until_read=(k == 0))
         os.close(log)
         status = child.wait(timeout=30)
         while master is not None and select.select([master], [], [], 0.2)[0]:
