@@ -7,7 +7,11 @@
 //  - short: many short lines: messages mostly short (3 to 586 bytes, median
 //    about 40, so records of about 180 bytes on average, median about 140);
 //    other lines are conf_log and call_log events of 50 to 70 bytes.
-// Usage: make_logs DIR RECORD_PERCENT [MEGABYTES_PER_MONTH [long|short]]
+//  - words: chat as people write it: messages of 1 to 30 lowercase words from
+//    a vocabulary of 40, "bye" among them but rare, so that "bye b" (with its
+//    blank) is in about 1% of the messages and "bye " before other letters in
+//    more; other lines as in short. About 130 bytes a line.
+// Usage: make_logs DIR RECORD_PERCENT [MEGABYTES_PER_MONTH [long|short|words]]
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +41,22 @@ const char* const kForeign[] = {"Kaffee",
                                 "\xe8\xb3\x87\xe6\x96\x99",
                                 "\xd0\xba\xd0\xbe\xd1\x84\xd0\xb5",
                                 "\xd0\xb2\xd1\x81\xd1\x82\xd1\x80\xd0\xb5\xd1\x87\xd0\xb0"};
+
+// The words shape's vocabulary: "bye" (kChatWords[0]) is drawn 1 time in 200,
+// the others evenly; 5 of them start with b.
+const char* const kChatWords[] = {"bye",  "ok",   "yes",   "no",    "the",  "and",  "to",    "you",   "we",    "it",
+                                  "is",   "for",  "on",    "at",    "see",  "call", "now",   "later", "thanks", "hi",
+                                  "can",  "will", "just",  "sure",  "good", "time", "meet",  "room",  "slide",  "deck",
+                                  "send", "file", "agenda", "done", "but",  "be",   "back",  "busy",  "bob",    "lunch"};
+
+std::string chat_message(Rng& rng) {
+  std::string m;
+  for (std::uint32_t n = 1 + rng.below(30); n > 0; --n) {
+    m += rng.below(200) == 0 ? kChatWords[0] : kChatWords[1 + rng.below(39)];
+    if (n > 1) m += ' ';
+  }
+  return m;
+}
 
 // About 1% of the messages hold this word; the benchmark searches for it.
 const char kRareWord[] = "zanzibar";
@@ -88,7 +108,9 @@ int main(int argc, char** argv) {
   const std::string dir = argv[1];
   const unsigned percent = static_cast<unsigned>(std::atoi(argv[2]));
   const std::size_t bytes = static_cast<std::size_t>(argc > 3 ? std::atoi(argv[3]) : 40) * 1000 * 1000;
-  const bool short_lines = argc > 4 && std::string(argv[4]) == "short";
+  const std::string shape = argc > 4 ? argv[4] : "long";
+  const bool chat = shape == "words";
+  const bool short_lines = shape == "short" || chat;
   Rng rng;
   rng.s += percent;
   for (int month = 1; month <= 12; ++month) {
@@ -109,7 +131,7 @@ int main(int argc, char** argv) {
       if (rng.below(100) < percent) {
         line += "im_log,from id," + std::to_string(1 + rng.below(2000)) + ",to id," +
                 std::to_string(1 + rng.below(2000)) + ",conf id," + std::to_string(rng.below(50)) + ",[Room " +
-                std::to_string(rng.below(50)) + "],msg=" + base64(message(rng, short_lines));
+                std::to_string(rng.below(50)) + "],msg=" + base64(chat ? chat_message(rng) : message(rng, short_lines));
       } else if (short_lines) {
         static const char* const kStates[] = {"join", "leave", "mute", "unmute", "ring", "hangup"};
         line += rng.below(2) ? "conf_log,conf id," : "call_log,call id,";
