@@ -91,6 +91,44 @@ TEST(CaseNeedles, NeverRuleOutAMessageThatMatchesInAnyCase) {
   EXPECT_GT(messages, 1000);
 }
 
+// Case-blind needles where every character of a span keeps its length in
+// all its forms; the case forms where no span gives a needle of 3.
+TEST(CaseNeedles, BlindWhereTheFormsKeepTheirLength) {
+  const struct {
+    const char* what;
+    const char* folded;
+    std::size_t length;  // of the needles; 0: none
+    const char* run0;    // the needle at offset 0 and its other characters, when given
+    const char* other0;
+  } cases[] = {
+      {"tea: T/t, E/e, A/a, upper case first", "tea", 3, "VEV", "dGV"},
+      {"digits have one form: the exact needle twice", "2007", 4, "MjAw", "MjAw"},
+      {"a blank in the string", "bye b", 6, nullptr, nullptr},
+      {"s has a form of two bytes, k one of three", "kiss", 0, nullptr, nullptr},
+      {"the longest span between them: ing", "kissing", 3, nullptr, nullptr},
+      {"Greek sigma in three forms of two bytes", "\xCF\x83\xCE\xBF\xCF\x86\xCE\xB9\xCE\xB1", 4, nullptr, nullptr},
+      {"too short", "ab", 0, nullptr, nullptr},
+      {"a byte that is no UTF-8 splits",
+       "ab\xE9"
+       "cd",
+       0, nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const StringNeedles needles = case_blind_needles(c.folded);
+    EXPECT_EQ(needles.usable, c.length > 0);
+    if (!needles.usable) continue;
+    for (std::size_t n = 0; n < 3; ++n) {
+      EXPECT_EQ(needles.run[n].size(), c.length);
+      EXPECT_EQ(needles.other[n].size(), c.length);
+    }
+    if (c.run0 != nullptr) {
+      EXPECT_EQ(needles.run[0], c.run0);
+      EXPECT_EQ(needles.other[0], c.other0);
+    }
+  }
+}
+
 // The search keeps a prefilter where the forms fit the budget, and steps aside
 // where they do not.
 TEST(CaseNeedles, FormsWithinTheBudget) {

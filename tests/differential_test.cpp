@@ -275,6 +275,14 @@ std::string asked(const ReferenceSettings& settings) {
   return shown;
 }
 
+// The strings asked for, the same way.
+std::string asked_strings(const ReferenceSettings& settings) {
+  ReferenceSettings shown = settings;
+  shown.query = settings.all_mode ? "all of:" : "any of:";
+  for (const std::string& text : settings.search) shown.query += " [" + text + "]";
+  return asked(shown);
+}
+
 // The first line where got and expected part, of each, for a failure's message.
 std::string first_difference(const std::string& got, const std::string& expected) {
   std::size_t at = 0;
@@ -373,6 +381,41 @@ TEST_P(EachLoop, MatchesThePlainReference) {
       for (char c : expected) results += c == '\n';
       const std::string got = scan_in_process(loop, path, settings, f.dir() / name, f.dir() / "results.txt");
       EXPECT_TRUE(got == expected) << "scan:\n" << got.substr(0, 2000) << "\nreference:\n" << expected.substr(0, 2000);
+    }
+  }
+  std::printf("%zu result lines compared\n", results);
+  EXPECT_GT(results, static_cast<std::size_t>(runs) * 5);
+}
+
+// The strings in any letter case: their case-blind needles in the chunk
+// search and the prefilter, or their case forms where a string has none, must
+// find what folding the message and the strings finds.
+TEST_P(EachLoop, StringsInAnyCaseMatchThePlainReference) {
+  const auto [loop, path] = GetParam();
+  if (record_finder(loop) == nullptr) GTEST_SKIP() << "this build or processor has no such loop";
+  if (!unicode_loaded()) {
+    GTEST_SKIP() << kUnicodeFolder << "/CaseFolding.txt is not installed (Debian's unicode-data)";
+  }
+  const int runs = windows_build() ? 100 : 500;
+  std::size_t results = 0;
+  Fixture f;
+  for (int seed = 1; seed <= runs; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    OddLogs logs(static_cast<unsigned>(seed), true);
+    ReferenceSettings settings = logs.settings();
+    settings.ignore_case = true;
+    for (auto& s : settings.search) {
+      if (s.find_first_of("\r\n") != std::string::npos) s = "HiT";
+    }
+    SCOPED_TRACE(asked_strings(settings));
+    for (const char* month : {"01", "02", "03"}) {
+      const std::string bytes = logs.file();
+      const std::string name = std::string("mcu_event_log_2007_") + month + ".txt";
+      f.write(name, bytes);
+      const std::string expected = reference_search(bytes, settings);
+      for (char c : expected) results += c == '\n';
+      const std::string got = scan_in_process(loop, path, settings, f.dir() / name, f.dir() / "results.txt");
+      EXPECT_TRUE(got == expected) << first_difference(got, expected);
     }
   }
   std::printf("%zu result lines compared\n", results);

@@ -60,7 +60,11 @@ TEST(Query, NeedlesOfEveryCaseFormAndTheId) {
       // base64 of "coffee" is Y29mZmVl; the runs at offsets 1 and 2 have 7 characters.
       {"one string", settings_of({"coffee"}, true), 1, true, "", {"Y29mZmV"}},
       {"a short string has no needles", settings_of({"ab", "coffee"}, true), 2, true, "", {"", "Y29mZmV"}},
-      {"in any case, its forms in or mode", settings_of({"tea"}, false, true), 8, false, "", {}},
+      // In any case: T/t E/e A/a make VEV or dGV at offset 0 (see the test of
+      // case_needles.h); a word with no span for them nor a window of forms
+      // within the budget (k and s have three forms each) has no needles.
+      {"in any case, case-blind needles", settings_of({"tea"}, false, true), 1, false, "", {"VEV"}},
+      {"in any case, a word with neither", settings_of({"kiss"}, true, true), 0, false, "", {}},
       {"the id as the line holds it", settings_of({}, true, false, "12"), 0, true, " id,12", {}},
   };
   for (const auto& c : cases) {

@@ -1,9 +1,12 @@
 #include "search/case_needles.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
 
+#include "search/base64.h"
+#include "search/query.h"
 #include "text/case_fold.h"
 #include "text/utf8.h"
 
@@ -80,27 +83,149 @@ std::vector<std::string> window_forms(const std::string& text, std::size_t budge
   return forms;
 }
 
+// In "and" mode any one string must occur: the forms of the one whose window
+// is longest.
+NeedleStrings longest_window_forms(const std::vector<std::string>& strings) {
+  NeedleStrings forms;
+  forms.all_mode = false;
+  std::size_t longest = 0;
+  for (const std::string& text : strings) {
+    std::vector<std::string> window = window_forms(text, kCaseFormBudget);
+    if (!window.empty() && window[0].size() > longest) {
+      longest = window[0].size();
+      forms.strings = window;
+    }
+  }
+  return forms;
+}
+
+// The bytes each byte of a span may be, in some form of its characters.
+using ByteChoices = std::vector<std::vector<unsigned char>>;
+
+// The spans of folded whose characters' forms are as long as they are, each
+// as the bytes its places may hold.
+std::vector<ByteChoices> fixed_length_spans(const std::string& folded) {
+  std::vector<ByteChoices> spans(1);
+  const char* p = folded.data();
+  const char* const end = p + folded.size();
+  while (p != end) {
+    const std::size_t length = utf8_sequence_length(p, end);
+    std::vector<std::string> forms;
+    if (length != 0) {
+      for (const char32_t variant : case_variants(utf8_decode(p, length))) {
+        forms.emplace_back();
+        utf8_append(forms.back(), variant);
+      }
+    }
+    bool fixed = length != 0;
+    for (const std::string& form : forms) fixed = fixed && form.size() == length;
+    if (!fixed) {
+      // Bytes that are no UTF-8, or forms of other lengths: a span ends.
+      p += length == 0 ? 1 : length;
+      if (!spans.back().empty()) spans.emplace_back();
+      continue;
+    }
+    for (std::size_t b = 0; b < length; ++b) {
+      std::vector<unsigned char> choices;
+      for (const std::string& form : forms) {
+        const auto byte = static_cast<unsigned char>(form[b]);
+        if (std::find(choices.begin(), choices.end(), byte) == choices.end()) choices.push_back(byte);
+      }
+      spans.back().push_back(choices);
+    }
+    p += length;
+  }
+  return spans;
+}
+
+// The longest run of span's base64 characters at offset r (prefilter.h) that
+// take one or two values at each place: run, and other with the second
+// value (or the first again).
+void blind_run(const ByteChoices& span, int r, std::string& run, std::string& other) {
+  const std::size_t from = static_cast<std::size_t>(8 * r);
+  const std::size_t to = from + 8 * span.size();
+  std::string here, here_other;
+  run.clear();
+  other.clear();
+  for (std::size_t j = (from + 5) / 6;; ++j) {
+    const bool inside = 6 * j + 6 <= to;
+    std::vector<unsigned> values;
+    if (inside) {
+      const std::size_t first_bit = 6 * j - from;
+      const std::size_t b1 = first_bit / 8, b2 = (first_bit + 5) / 8;
+      for (const unsigned char x : span[b1]) {
+        for (const unsigned char y : span[b2]) {
+          // Six bits from the 16 of x and y, starting first_bit % 8 into x.
+          const unsigned pair = static_cast<unsigned>(x) << 8 | y;
+          const unsigned value = (pair >> (10 - first_bit % 8)) & 63u;
+          if (std::find(values.begin(), values.end(), value) == values.end()) values.push_back(value);
+          if (b1 == b2) break;  // y is not looked at
+        }
+      }
+    }
+    if (!inside || values.size() > 2) {
+      if (here.size() > run.size()) {
+        run = here;
+        other = here_other;
+      }
+      here.clear();
+      here_other.clear();
+      if (!inside) return;
+      continue;
+    }
+    here += kBase64Alphabet[values[0]];
+    here_other += kBase64Alphabet[values.back()];
+  }
+}
+
 }  // namespace
+
+StringNeedles case_blind_needles(const std::string& folded) {
+  StringNeedles best;
+  best.text_length = folded.size();
+  std::size_t best_length = 0;
+  for (const ByteChoices& span : fixed_length_spans(folded)) {
+    StringNeedles here = best;
+    std::size_t shortest = std::string::npos;
+    for (int r = 0; r < 3; ++r) {
+      const auto n = static_cast<std::size_t>(r);
+      blind_run(span, r, here.run[n], here.other[n]);
+      shortest = std::min(shortest, here.run[n].size());
+    }
+    if (shortest < kShortestForm || shortest <= best_length) continue;
+    for (std::size_t n = 0; n < 3; ++n) {
+      here.run[n].resize(shortest);
+      here.other[n].resize(shortest);
+    }
+    here.usable = true;
+    best = here;
+    best_length = shortest;
+  }
+  return best;
+}
+
+QueryNeedles any_case_needles(const std::vector<std::string>& folded, bool all_mode, const std::string& id) {
+  QueryNeedles needles;
+  needles.all_mode = all_mode;
+  needles.id = id;
+  bool every = !folded.empty();
+  bool some = false;
+  for (const std::string& text : folded) {
+    needles.strings.push_back(case_blind_needles(text));
+    every = every && needles.strings.back().usable;
+    some = some || needles.strings.back().usable;
+  }
+  if (all_mode ? some : every) return needles;
+  // The case forms instead: any one of them, for one string of "and" mode or
+  // every string of "or" mode.
+  const NeedleStrings forms = all_mode ? longest_window_forms(folded) : any_case_forms(folded);
+  return derive_needles(forms.strings, forms.all_mode, id);
+}
 
 NeedleStrings prefilter_strings(const SearchSettings& settings) {
   NeedleStrings strings = needle_strings(settings);
   if (!settings.ignore_case || strings.strings.empty()) return strings;
-  NeedleStrings forms;
-  forms.all_mode = false;
-  if (strings.all_mode) {
-    // Any one string must occur: take the one whose window is longest.
-    std::size_t longest = 0;
-    for (const std::string& text : strings.strings) {
-      std::vector<std::string> window = window_forms(text, kCaseFormBudget);
-      if (!window.empty() && window[0].size() > longest) {
-        longest = window[0].size();
-        forms.strings = window;
-      }
-    }
-  } else {
-    return any_case_forms(strings.strings);
-  }
-  return forms;
+  return strings.all_mode ? longest_window_forms(strings.strings) : any_case_forms(strings.strings);
 }
 
 NeedleStrings any_case_forms(const std::vector<std::string>& strings) {

@@ -15,6 +15,25 @@
 #include "search/prefilter.h"
 #include "settings/settings.h"
 
+// Faster than forms where it can be had: case-blind needles (query.h's
+// StringNeedles with other set). Every way of writing a string in any case
+// whose characters' forms are all as long as the character itself encodes to
+// base64 runs that differ only where a character's six bits take in a byte
+// that differs between forms: at each such place one of two characters. Such
+// places, next to each other, make a needle, for each of the three offsets;
+// a character with forms of other lengths (s and ſ, k and the Kelvin sign)
+// or a place of more than two characters splits them.
+//
+// The case-blind needles of folded (a case-folded string): the longest runs
+// there are, cut to one length; not usable when that is under 3.
+StringNeedles case_blind_needles(const std::string& folded);
+
+// The needles of folded strings held all or any, with id, when case does not
+// count: case-blind needles where every string that needs one has them ("or"
+// mode: each string; "and" mode: one of them), else the case forms' needles
+// above.
+QueryNeedles any_case_needles(const std::vector<std::string>& folded, bool all_mode, const std::string& id);
+
 // The forms in all, shared by the strings in "or" mode.
 constexpr std::size_t kCaseFormBudget = 16;
 

@@ -7,6 +7,25 @@ namespace {
 
 using Group = std::array<std::string, 3>;
 
+// One group for each string, its needles and the characters they allow; none
+// when a string of "or" mode has no needles, or no string of "and" mode.
+template <class Texts>
+std::vector<Texts> blind_groups(const std::vector<StringNeedles>& strings, bool all_mode) {
+  std::vector<Texts> groups;
+  const StringNeedles* longest = nullptr;
+  for (const StringNeedles& string : strings) {
+    if (!string.usable) {
+      if (!all_mode) return {};
+      continue;
+    }
+    if (!all_mode) groups.push_back({string.run, string.exact() ? string.run : string.other});
+    if (longest == nullptr || string.run[0].size() > longest->run[0].size()) longest = &string;
+  }
+  if (all_mode && longest != nullptr)
+    groups.push_back({longest->run, longest->exact() ? longest->run : longest->other});
+  return groups;
+}
+
 // In "and" mode: the needles of the longest string that has any (the first of
 // equals); none when no string has.
 std::vector<Group> longest_string_needles(const std::vector<StringNeedles>& strings) {
@@ -48,26 +67,40 @@ std::vector<Group> grouped_needles(const std::vector<StringNeedles>& strings) {
 }  // namespace
 
 ChunkNeedles::ChunkNeedles(const QueryNeedles& needles) {
-  std::vector<Group> groups;
-  if (!needles.strings.empty()) {
-    groups = needles.all_mode ? longest_string_needles(needles.strings) : grouped_needles(needles.strings);
+  std::vector<Texts> groups;
+  blind_ = std::any_of(needles.strings.begin(), needles.strings.end(),
+                       [](const StringNeedles& string) { return string.usable && !string.exact(); });
+  if (blind_) {
+    groups = blind_groups<Texts>(needles.strings, needles.all_mode);
+  } else if (!needles.strings.empty()) {
+    for (const Group& group :
+         needles.all_mode ? longest_string_needles(needles.strings) : grouped_needles(needles.strings)) {
+      groups.push_back({group, group});
+    }
   }
   if (groups.empty() || groups.size() > kMaxGroups) {
     groups.clear();
-    if (!needles.id.empty()) groups.push_back({needles.id, needles.id, needles.id});
+    blind_ = false;
+    const Group id{needles.id, needles.id, needles.id};
+    if (!needles.id.empty()) groups.push_back({id, id});
   }
-  for (const Group& group : groups) add(group);
+  for (const Texts& group : groups) add(group);
 }
 
-void ChunkNeedles::add(const std::array<std::string, 3>& needles) {
-  texts_.push_back(needles);
+void ChunkNeedles::add(const Texts& added) {
+  texts_.push_back(added);
   groups_.clear();  // texts_ may have moved
-  for (const auto& texts : texts_) {
-    groups_.push_back({{texts[0].c_str(), texts[1].c_str(), texts[2].c_str()}, texts[0].size()});
-    longest_ = std::max(longest_, texts[0].size());
-    for (const std::string& needle : texts) {
-      starts_[static_cast<unsigned char>(needle.front())] = true;
-      ends_[static_cast<unsigned char>(needle.back())] = true;
+  for (const Texts& texts : texts_) {
+    const auto& n = texts.needles;
+    const auto& o = texts.others;
+    groups_.push_back(
+        {{n[0].c_str(), n[1].c_str(), n[2].c_str()}, {o[0].c_str(), o[1].c_str(), o[2].c_str()}, n[0].size()});
+    longest_ = std::max(longest_, n[0].size());
+    for (const auto* side : {&n, &o}) {
+      for (const std::string& needle : *side) {
+        starts_[static_cast<unsigned char>(needle.front())] = true;
+        ends_[static_cast<unsigned char>(needle.back())] = true;
+      }
     }
   }
 }
@@ -75,8 +108,8 @@ void ChunkNeedles::add(const std::array<std::string, 3>& needles) {
 bool ChunkNeedles::holds_at(const char* at, std::size_t room) const {
   for (const NeedleGroup& group : groups_) {
     if (group.length > room) continue;
-    for (const char* needle : group.needles) {
-      if (std::memcmp(at, needle, group.length) == 0) return true;
+    for (int n = 0; n < 3; ++n) {
+      if (holds_needle(group, n, at)) return true;
     }
   }
   return false;

@@ -8,6 +8,8 @@
 //  - Several strings in "or" mode, all of 3 bytes or more: the needles of every
 //    string, each distinct one once, looked for in the same pass, as long as
 //    they fill no more than kMaxGroups groups.
+//  - Strings in any letter case with case-blind needles (case_needles.h): the
+//    same, a group for each string, never shared.
 //  - Otherwise, when search_id is set: " id,ID" (whole_id.h), once.
 //  - Otherwise there is nothing to look for, and every line start is visited.
 //
@@ -25,11 +27,24 @@
 
 // Three needles of one length (at least 2): the base64 needles of one string,
 // three distinct needles of "or" mode's strings (the last repeated in a group
-// not full), or the id's needle three times.
+// not full), or the id's needle three times. A case-blind string's group
+// (query.h) allows others[n][i] wherever it allows needles[n][i]; an exact
+// group's others are its needles.
 struct NeedleGroup {
   const char* needles[3];
+  const char* others[3];
   std::size_t length;
 };
+
+// Whether needle n of group starts at at, whose text has room for it.
+inline bool holds_needle(const NeedleGroup& group, int n, const char* at) {
+  const char* const want = group.needles[n];
+  const char* const also = group.others[n];
+  for (std::size_t i = 0; i < group.length; ++i) {
+    if (at[i] != want[i] && at[i] != also[i]) return false;
+  }
+  return true;
+}
 
 class ChunkNeedles {
  public:
@@ -44,13 +59,15 @@ class ChunkNeedles {
 
   // False when there is nothing to look for (see above).
   bool usable() const { return !groups_.empty(); }
+  // Whether the groups are case-blind ones.
+  bool blind() const { return blind_; }
   const NeedleGroup* groups() const { return groups_.data(); }
   std::size_t count() const { return groups_.size(); }
   std::size_t longest() const { return longest_; }
 
-  // Whether some needle starts with c.
+  // Whether some needle may start with c.
   bool may_start(char c) const { return starts_[static_cast<unsigned char>(c)]; }
-  // With one group: whether one of its needles ends with c.
+  // With one group: whether one of its needles may end with c.
   bool may_end(char c) const { return ends_[static_cast<unsigned char>(c)]; }
 
   // Whether a needle starts at at, with room bytes from at to the end of the
@@ -58,9 +75,15 @@ class ChunkNeedles {
   bool holds_at(const char* at, std::size_t room) const;
 
  private:
-  void add(const std::array<std::string, 3>& needles);
+  // A group's needles, and the second characters they allow (its needles
+  // again when exact).
+  struct Texts {
+    std::array<std::string, 3> needles, others;
+  };
+  void add(const Texts& texts);
 
-  std::vector<std::array<std::string, 3>> texts_;
+  std::vector<Texts> texts_;
+  bool blind_ = false;
   std::vector<NeedleGroup> groups_;
   std::size_t longest_ = 0;
   bool starts_[256] = {};

@@ -41,9 +41,8 @@ void ExpressionQuery::derive(const std::vector<RequiredLiterals>& literals, cons
   // record's coded text (the chunk search takes fewer) costs more than
   // decoding every record and searching it once for all of them.
   if (!every_term_needs_some || any.size() > kCaseFormBudget) any.clear();
-  if (settings.ignore_case && !any.empty()) any = any_case_forms(any).strings;
-  needles_ =
-      derive_needles(any, false, settings.search_id.empty() ? std::string() : whole_id_needle(settings.search_id));
+  const std::string id = settings.search_id.empty() ? std::string() : whole_id_needle(settings.search_id);
+  needles_ = settings.ignore_case && !any.empty() ? any_case_needles(any, false, id) : derive_needles(any, false, id);
 }
 
 bool ExpressionQuery::matches(std::string_view message) const {

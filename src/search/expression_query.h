@@ -6,8 +6,8 @@
 // a lexicon the literals of all its terms, any one of which must occur; none
 // when a term needs nothing (NOT lunch) or there are more literals than
 // kCaseFormBudget (case_needles.h), and every record is then looked at.
-// With ignore_case the literals are folded, and their case forms are looked
-// for (case_needles.h).
+// With ignore_case the literals are folded, and their case-blind needles, or
+// else their case forms, are looked for (case_needles.h).
 #pragma once
 
 #include <memory>

@@ -50,7 +50,7 @@ NeedleStrings needle_strings(const SearchSettings& settings) {
 }
 
 Base64Prefilter::Base64Prefilter(const QueryNeedles& needles) : slots_(needles.strings), all_mode_(needles.all_mode) {
-  if (slots_.size() == 1 && slots_[0].usable) {
+  if (slots_.size() == 1 && slots_[0].usable && slots_[0].exact()) {
     for (std::size_t r = 0; r < 3; ++r) single_[r] = slots_[0].run[r].data();
   }
 }
@@ -63,4 +63,14 @@ const char* const* Base64Prefilter::single_string_needles(std::size_t& needle_le
 
 bool Base64Prefilter::may_match(const char* coded, std::size_t length) const {
   return may_match_with(coded, length, &::holds_any_of_three);
+}
+
+bool holds_case_blind(const char* coded, std::size_t length, const StringNeedles& slot) {
+  const std::size_t n = slot.run[0].size();
+  for (std::size_t i = 0; i + n <= length; ++i) {
+    for (std::size_t k = 0; k < 3; ++k) {
+      if ((coded[i] == slot.run[k][0] || coded[i] == slot.other[k][0]) && slot.holds_at(k, coded + i)) return true;
+    }
+  }
+  return false;
 }

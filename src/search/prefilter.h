@@ -52,12 +52,20 @@ class Base64Prefilter {
   const char* single_[3] = {nullptr, nullptr, nullptr};
 };
 
+// Whether coded[0, length) holds one of the case-blind needles of slot.
+bool holds_case_blind(const char* coded, std::size_t length, const StringNeedles& slot);
+
 template <class HoldsAnyOfThree>
 bool Base64Prefilter::may_match_with(const char* coded, std::size_t length, HoldsAnyOfThree holds_any_of_three) const {
   if (slots_.empty()) return true;  // no strings: every message matches
   for (const StringNeedles& slot : slots_) {
-    const char* const runs[3] = {slot.run[0].data(), slot.run[1].data(), slot.run[2].data()};
-    const bool may_hold = !slot.usable || holds_any_of_three(coded, length, runs, slot.run[0].size());
+    bool may_hold = !slot.usable;
+    if (!may_hold && slot.exact()) {
+      const char* const runs[3] = {slot.run[0].data(), slot.run[1].data(), slot.run[2].data()};
+      may_hold = holds_any_of_three(coded, length, runs, slot.run[0].size());
+    } else if (!may_hold) {
+      may_hold = holds_case_blind(coded, length, slot);
+    }
     if (all_mode_ && !may_hold) return false;
     if (!all_mode_ && may_hold) return true;
   }

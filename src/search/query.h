@@ -23,10 +23,19 @@
 // holds, one for each of the three offsets at which it can start in a group
 // of three bytes (prefilter.h), all of one length. A message can hold the
 // string only if its base64 text holds one of the three.
+//
+// In any letter case (case_needles.h) a run may allow a second character at
+// each place: other[n][i] is as good as run[n][i]. other is empty when the
+// runs are exact, and each of its strings is as long as its run otherwise.
 struct StringNeedles {
   std::size_t text_length = 0;  // of the string
   bool usable = false;          // false: shorter than 3 bytes, no needles
   std::array<std::string, 3> run;
+  std::array<std::string, 3> other;
+
+  bool exact() const { return other[0].empty(); }
+  // Whether needle n (0, 1 or 2) starts at at, whose text has room for it.
+  bool holds_at(std::size_t n, const char* at) const;
 };
 
 // What the coded message and the line of every record that may match hold.

@@ -13,9 +13,8 @@ StringQuery::StringQuery(const SearchSettings& settings)
     strings_.push_back(text);
     if (ignore_case_) fold_case(text, strings_.back());
   }
-  const NeedleStrings forms = prefilter_strings(settings);
-  needles_ = derive_needles(forms.strings, forms.all_mode,
-                            settings.search_id.empty() ? std::string() : whole_id_needle(settings.search_id));
+  const std::string id = settings.search_id.empty() ? std::string() : whole_id_needle(settings.search_id);
+  needles_ = ignore_case_ ? any_case_needles(strings_, all_mode_, id) : derive_needles(strings_, all_mode_, id);
 }
 
 std::string_view StringQuery::compared(std::string_view message) const {

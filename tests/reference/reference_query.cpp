@@ -496,6 +496,34 @@ bool reference_load_unicode(const std::string& folder) {
 
 bool reference_can_fold() { return g_can_fold; }
 
+std::string reference_fold(std::string_view text) {
+  std::string out;
+  for (const Unit& u : decode(text)) {
+    if (!u.valid) {
+      out += static_cast<char>(u.c);
+      continue;
+    }
+    const auto found = g_fold.find(u.c);
+    const char32_t c = found == g_fold.end() ? u.c : found->second;
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | c >> 6);
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | c >> 12);
+      out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | c >> 18);
+      out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+      out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
 bool reference_valid_utf8(std::string_view text) {
   for (const Unit& u : decode(text)) {
     if (!u.valid) return false;

@@ -28,6 +28,10 @@ bool reference_load_unicode(const std::string& folder);
 // evaluated.
 bool reference_can_fold();
 
+// text with each valid UTF-8 character replaced by its folding, the bytes
+// that are not valid UTF-8 kept as they are. Requires reference_can_fold.
+std::string reference_fold(std::string_view text);
+
 // True when every byte of text belongs to a valid UTF-8 sequence (no
 // overlong form, surrogate or value past U+10FFFF).
 bool reference_valid_utf8(std::string_view text);

@@ -61,10 +61,11 @@ bool matches(const std::string& message, const ReferenceSettings& s) {
   }
   if (!s.query.empty()) return query_matches(s.query, message, s.ignore_case);
   int tested = 0;
+  const std::string text = s.ignore_case ? reference_fold(message) : message;
   for (const auto& wanted : s.search) {
     if (wanted.empty()) break;
     ++tested;
-    const bool found = message.find(wanted) != std::string::npos;
+    const bool found = text.find(s.ignore_case ? reference_fold(wanted) : wanted) != std::string::npos;
     if (found && !s.all_mode) return true;
     if (!found && s.all_mode) return false;
   }

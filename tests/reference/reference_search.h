@@ -17,7 +17,7 @@ struct ReferenceSettings {
   // reference_can_fold when ignore_case.
   std::string query;  // "" for none
   std::optional<std::vector<std::string>> lexicon;
-  bool ignore_case = false;  // for the query or the lexicon
+  bool ignore_case = false;  // for the strings (needs reference_can_fold), the query or the lexicon
 };
 
 // The leading run of base64 characters of coded, decoded: six bits each, cut

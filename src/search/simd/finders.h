@@ -141,8 +141,10 @@ struct Finders {
                                                               const ChunkNeedles& needles) {
     if constexpr (kHasVectors<V>) {
       const char* found = nullptr;
-      const std::size_t i = needles.count() == 1 ? first_needle_kernel<V, OneGroup<V>>(text, length, needles, &found)
-                                                 : first_needle_kernel<V, ManyGroups<V>>(text, length, needles, &found);
+      const std::size_t i = needles.blind() ? first_needle_kernel<V, BlindGroups<V>>(text, length, needles, &found)
+                            : needles.count() == 1
+                                ? first_needle_kernel<V, OneGroup<V>>(text, length, needles, &found)
+                                : first_needle_kernel<V, ManyGroups<V>>(text, length, needles, &found);
       if (found) return found;
       return out_of_line<&Rest<V>::find_first_needle>(text + i, length - i, needles);
     } else {

@@ -237,6 +237,47 @@ struct ManyGroups {
   }
 };
 
+// The same for case-blind groups, each place of a needle one of two bytes:
+// by the first, middle and last places of each needle.
+template <class V>
+struct BlindGroups {
+  using Reg = typename V::Reg;
+  const ChunkNeedles& needles;
+  std::size_t count;
+  std::size_t middle[ChunkNeedles::kMaxGroups], last[ChunkNeedles::kMaxGroups];
+  Reg first_bytes[ChunkNeedles::kMaxGroups][3][2], middle_bytes[ChunkNeedles::kMaxGroups][3][2],
+      last_bytes[ChunkNeedles::kMaxGroups][3][2];
+  explicit BlindGroups(const ChunkNeedles& all) : needles(all), count(all.count()) {
+    for (std::size_t g = 0; g < count; ++g) {
+      const NeedleGroup& group = all.groups()[g];
+      middle[g] = group.length / 2;
+      last[g] = group.length - 1;
+      for (int n = 0; n < 3; ++n) {
+        const char* const sides[2] = {group.needles[n], group.others[n]};
+        for (int k = 0; k < 2; ++k) {
+          first_bytes[g][n][k] = V::splat(sides[k][0]);
+          middle_bytes[g][n][k] = V::splat(sides[k][middle[g]]);
+          last_bytes[g][n][k] = V::splat(sides[k][last[g]]);
+        }
+      }
+    }
+  }
+  static Reg either_of(Reg at, const Reg (&bytes)[2]) { return V::either(V::eq(at, bytes[0]), V::eq(at, bytes[1])); }
+  Reg candidates(const char* at) const {
+    const Reg a = V::load(at);
+    Reg any = V::eq(V::splat('\0'), V::splat('\1'));  // none yet
+    for (std::size_t g = 0; g < count; ++g) {
+      const Reg b = V::load(at + middle[g]), c = V::load(at + last[g]);
+      for (int n = 0; n < 3; ++n) {
+        any = V::either(any, V::both(V::both(either_of(a, first_bytes[g][n]), either_of(b, middle_bytes[g][n])),
+                                     either_of(c, last_bytes[g][n])));
+      }
+    }
+    return any;
+  }
+  bool holds(const char* at, std::size_t room) const { return needles.holds_at(at, room); }
+};
+
 // The first place where one of the chunk's needles starts. Two vectors a
 // round: candidates are rare, and the bits of both are tested at once.
 template <class V, class Groups>
