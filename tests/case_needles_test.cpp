@@ -91,41 +91,50 @@ TEST(CaseNeedles, NeverRuleOutAMessageThatMatchesInAnyCase) {
   EXPECT_GT(messages, 1000);
 }
 
-// Case-blind needles where every character of a span keeps its length in
-// all its forms; the case forms where no span gives a needle of 3.
-TEST(CaseNeedles, BlindWhereTheFormsKeepTheirLength) {
+// Case-blind needles for the spans between bytes that are no UTF-8, and
+// exact ones for each form of another length; none when the case-blind ones
+// would be under 3.
+TEST(CaseNeedles, BlindNeedlesAndTheFormsOfOtherLengths) {
   const struct {
     const char* what;
     const char* folded;
-    std::size_t length;  // of the needles; 0: none
-    const char* run0;    // the needle at offset 0 and its other characters, when given
+    std::size_t length;  // of the case-blind needles; 0: none
+    std::size_t others;  // forms of other lengths
+    const char* run0;    // the case-blind needle at offset 0 and its other characters, when given
     const char* other0;
   } cases[] = {
-      {"tea: T/t, E/e, A/a, upper case first", "tea", 3, "VEV", "dGV"},
-      {"digits have one form: the exact needle twice", "2007", 4, "MjAw", "MjAw"},
-      {"a blank in the string", "bye b", 6, nullptr, nullptr},
-      {"s has a form of two bytes, k one of three", "kiss", 0, nullptr, nullptr},
-      {"the longest span between them: ing", "kissing", 3, nullptr, nullptr},
-      {"Greek sigma in three forms of two bytes", "\xCF\x83\xCE\xBF\xCF\x86\xCE\xB9\xCE\xB1", 4, nullptr, nullptr},
-      {"too short", "ab", 0, nullptr, nullptr},
+      {"tea: T/t, E/e, A/a, upper case first", "tea", 3, 0, "VEV", "dGV"},
+      {"digits have one form: the exact needle twice", "2007", 4, 0, "MjAw", "MjAw"},
+      {"a blank in the string", "bye b", 6, 0, nullptr, nullptr},
+      {"s and k: also the long s and the Kelvin sign", "kiss", 4, 2, nullptr, nullptr},
+      {"each such form once", "kissing kisses", 18, 2, nullptr, nullptr},
+      {"Greek: sigma's three forms keep their length, one of iota's four does not",
+       "\xCF\x83\xCE\xBF\xCF\x86\xCE\xB9\xCE\xB1", 4, 1, nullptr, nullptr},
+      {"too short", "ab", 0, 0, nullptr, nullptr},
       {"a byte that is no UTF-8 splits",
        "ab\xE9"
        "cd",
-       0, nullptr, nullptr},
+       0, 0, nullptr, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const StringNeedles needles = case_blind_needles(c.folded);
-    EXPECT_EQ(needles.usable, c.length > 0);
-    if (!needles.usable) continue;
+    const std::vector<StringNeedles> any = case_blind_needles(c.folded);
+    if (c.length == 0) {
+      EXPECT_TRUE(any.empty());
+      continue;
+    }
+    ASSERT_EQ(any.size(), 1 + c.others);
+    const StringNeedles& blind = any[0];
+    EXPECT_TRUE(blind.usable && !blind.exact());
     for (std::size_t n = 0; n < 3; ++n) {
-      EXPECT_EQ(needles.run[n].size(), c.length);
-      EXPECT_EQ(needles.other[n].size(), c.length);
+      EXPECT_EQ(blind.run[n].size(), c.length);
+      EXPECT_EQ(blind.other[n].size(), c.length);
     }
     if (c.run0 != nullptr) {
-      EXPECT_EQ(needles.run[0], c.run0);
-      EXPECT_EQ(needles.other[0], c.other0);
+      EXPECT_EQ(blind.run[0], c.run0);
+      EXPECT_EQ(blind.other[0], c.other0);
     }
+    for (std::size_t k = 1; k < any.size(); ++k) EXPECT_TRUE(any[k].usable && any[k].exact());
   }
 }
 

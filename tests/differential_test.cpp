@@ -50,7 +50,9 @@ class OddLogs {
  public:
   // With query_words, messages also hold kQueryWords, and some long ones are
   // words throughout; without, the logs are those the strings are tried on.
-  explicit OddLogs(unsigned seed, bool query_words = false) : rng_(seed), query_words_(query_words) {}
+  // With filters, record heads also vary in their conference id and room.
+  explicit OddLogs(unsigned seed, bool query_words = false, bool filters = false)
+      : rng_(seed), query_words_(query_words), filters_(filters) {}
 
   unsigned below(unsigned n) { return static_cast<unsigned>(rng_() % n); }
 
@@ -101,7 +103,14 @@ class OddLogs {
       case 1: l = prefix + "im_log,from id," + id() + ",no marker " + base64(message()); break;
       case 2: l = std::string(below(40), 'q'); break;
       default: {
-        l = prefix + "im_log,from id," + id() + ",to id," + id() + ",[room],msg=" + base64(message());
+        if (filters_) {
+          static const char* const kRooms[] = {"room", "Room 7", "ROOM 12", "a[b", "x,conf id,12", "caf\xc3\xa9 12"};
+          l = prefix + "im_log,from id," + id() + ",to id," + id();
+          if (below(4)) l += ",conf id," + id();
+          l += std::string(",[") + kRooms[below(6)] + "],msg=" + base64(message());
+        } else {
+          l = prefix + "im_log,from id," + id() + ",to id," + id() + ",[room],msg=" + base64(message());
+        }
         switch (below(12)) {
           case 0: l += "],msg=" + base64(message()); break;  // second marker
           case 1: l += "==" + base64(message()); break;      // padding, then more
@@ -127,6 +136,19 @@ class OddLogs {
     }
     if (below(3) == 0) f += line();  // last line without a line end
     return f;
+  }
+
+  // Strings or none, and some of the record filters, in either letter case.
+  ReferenceSettings filter_settings() {
+    ReferenceSettings s = settings();
+    if (below(2) == 0) s.search.clear();
+    for (std::string* field : {&s.from_id, &s.to_id, &s.conf_id}) {
+      if (below(3) == 0) *field = id();
+    }
+    static const char* const kRooms[] = {"room", "Room", "12", "\xc3\x89", "ROOM 1", "[b"};
+    if (below(3) == 0) s.room = kRooms[below(6)];
+    s.ignore_case = below(2) == 0;
+    return s;
   }
 
   ReferenceSettings settings() {
@@ -210,6 +232,7 @@ class OddLogs {
 
   std::mt19937 rng_;
   bool query_words_;
+  bool filters_ = false;
 };
 
 std::string ini_text(const ReferenceSettings& s) {
@@ -420,6 +443,40 @@ TEST_P(EachLoop, StringsInAnyCaseMatchThePlainReference) {
   }
   std::printf("%zu result lines compared\n", results);
   EXPECT_GT(results, static_cast<std::size_t>(runs) * 5);
+}
+
+// The record filters, whose field needle the chunk search looks for when no
+// string gives needles.
+TEST_P(EachLoop, FiltersMatchThePlainReference) {
+  const auto [loop, path] = GetParam();
+  if (record_finder(loop) == nullptr) GTEST_SKIP() << "this build or processor has no such loop";
+  if (!unicode_loaded()) {
+    GTEST_SKIP() << kUnicodeFolder << "/CaseFolding.txt is not installed (Debian's unicode-data)";
+  }
+  const int runs = windows_build() ? 100 : 500;
+  std::size_t results = 0;
+  Fixture f;
+  for (int seed = 1; seed <= runs; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    OddLogs logs(static_cast<unsigned>(seed), false, true);
+    ReferenceSettings settings = logs.filter_settings();
+    for (auto& s : settings.search) {
+      if (s.find_first_of("\r\n") != std::string::npos) s = "hit";
+    }
+    SCOPED_TRACE(asked_strings(settings) + " from " + settings.from_id + " to " + settings.to_id + " conf " +
+                 settings.conf_id + " room " + settings.room);
+    for (const char* month : {"01", "02", "03"}) {
+      const std::string bytes = logs.file();
+      const std::string name = std::string("mcu_event_log_2007_") + month + ".txt";
+      f.write(name, bytes);
+      const std::string expected = reference_search(bytes, settings);
+      for (char c : expected) results += c == '\n';
+      const std::string got = scan_in_process(loop, path, settings, f.dir() / name, f.dir() / "results.txt");
+      EXPECT_TRUE(got == expected) << first_difference(got, expected);
+    }
+  }
+  std::printf("%zu result lines compared\n", results);
+  EXPECT_GT(results, static_cast<std::size_t>(runs) * 2);
 }
 
 TEST_P(EachLoop, QueriesMatchThePlainReference) {

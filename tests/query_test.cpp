@@ -61,10 +61,10 @@ TEST(Query, NeedlesOfEveryCaseFormAndTheId) {
       {"one string", settings_of({"coffee"}, true), 1, true, "", {"Y29mZmV"}},
       {"a short string has no needles", settings_of({"ab", "coffee"}, true), 2, true, "", {"", "Y29mZmV"}},
       // In any case: T/t E/e A/a make VEV or dGV at offset 0 (see the test of
-      // case_needles.h); a word with no span for them nor a window of forms
-      // within the budget (k and s have three forms each) has no needles.
+      // case_needles.h). With k and s, also the needles of the Kelvin sign and
+      // the long s.
       {"in any case, case-blind needles", settings_of({"tea"}, false, true), 1, false, "", {"VEV"}},
-      {"in any case, a word with neither", settings_of({"kiss"}, true, true), 0, false, "", {}},
+      {"in any case, forms of other lengths", settings_of({"kiss"}, true, true), 3, false, "", {}},
       {"the id as the line holds it", settings_of({}, true, false, "12"), 0, true, " id,12", {}},
   };
   for (const auto& c : cases) {
@@ -76,7 +76,9 @@ TEST(Query, NeedlesOfEveryCaseFormAndTheId) {
     EXPECT_EQ(needles.id, c.id);
     for (std::size_t k = 0; k < c.first_runs.size(); ++k) EXPECT_EQ(needles.strings[k].run[0], c.first_runs[k]);
     for (const StringNeedles& string : needles.strings) {
-      EXPECT_EQ(string.usable, string.text_length >= 3);
+      // In any case, a form of another length may have two bytes (ſ).
+      const bool short_form = c.settings.ignore_case && string.exact() && string.text_length == 2;
+      EXPECT_EQ(string.usable, string.text_length >= 3 || short_form);
       if (!string.usable) continue;
       EXPECT_EQ(string.run[0].size(), string.run[1].size());
       EXPECT_EQ(string.run[0].size(), string.run[2].size());

@@ -102,28 +102,30 @@ NeedleStrings longest_window_forms(const std::vector<std::string>& strings) {
 // The bytes each byte of a span may be, in some form of its characters.
 using ByteChoices = std::vector<std::vector<unsigned char>>;
 
-// The spans of folded whose characters' forms are as long as they are, each
-// as the bytes its places may hold.
-std::vector<ByteChoices> fixed_length_spans(const std::string& folded) {
+// The spans of folded between bytes that are no UTF-8, each as the bytes its
+// places may hold in the forms of its characters as long as they are; the
+// forms of other lengths (s: ſ, k: the Kelvin sign) go to other_lengths,
+// each once.
+std::vector<ByteChoices> fixed_length_spans(const std::string& folded, std::vector<std::string>& other_lengths) {
   std::vector<ByteChoices> spans(1);
   const char* p = folded.data();
   const char* const end = p + folded.size();
   while (p != end) {
     const std::size_t length = utf8_sequence_length(p, end);
-    std::vector<std::string> forms;
-    if (length != 0) {
-      for (const char32_t variant : case_variants(utf8_decode(p, length))) {
-        forms.emplace_back();
-        utf8_append(forms.back(), variant);
-      }
-    }
-    bool fixed = length != 0;
-    for (const std::string& form : forms) fixed = fixed && form.size() == length;
-    if (!fixed) {
-      // Bytes that are no UTF-8, or forms of other lengths: a span ends.
-      p += length == 0 ? 1 : length;
+    if (length == 0) {
+      ++p;
       if (!spans.back().empty()) spans.emplace_back();
       continue;
+    }
+    std::vector<std::string> forms;
+    for (const char32_t variant : case_variants(utf8_decode(p, length))) {
+      std::string form;
+      utf8_append(form, variant);
+      if (form.size() == length) {
+        forms.push_back(form);
+      } else if (std::find(other_lengths.begin(), other_lengths.end(), form) == other_lengths.end()) {
+        other_lengths.push_back(form);
+      }
     }
     for (std::size_t b = 0; b < length; ++b) {
       std::vector<unsigned char> choices;
@@ -180,11 +182,12 @@ void blind_run(const ByteChoices& span, int r, std::string& run, std::string& ot
 
 }  // namespace
 
-StringNeedles case_blind_needles(const std::string& folded) {
+std::vector<StringNeedles> case_blind_needles(const std::string& folded) {
+  std::vector<std::string> other_lengths;
   StringNeedles best;
   best.text_length = folded.size();
   std::size_t best_length = 0;
-  for (const ByteChoices& span : fixed_length_spans(folded)) {
+  for (const ByteChoices& span : fixed_length_spans(folded, other_lengths)) {
     StringNeedles here = best;
     std::size_t shortest = std::string::npos;
     for (int r = 0; r < 3; ++r) {
@@ -201,21 +204,49 @@ StringNeedles case_blind_needles(const std::string& folded) {
     best = here;
     best_length = shortest;
   }
-  return best;
+  if (!best.usable) return {};
+  std::vector<StringNeedles> any{best};
+  for (const std::string& form : other_lengths) {
+    // Every form of another length has two bytes or more (the one-byte forms
+    // are ASCII letters, which keep their length): needles of two
+    // characters at least, which the chunk search takes.
+    StringNeedles exact;
+    exact.text_length = form.size();
+    exact.run = base64_needles(form);
+    exact.usable = form.size() >= 2 && exact.run[0].size() >= 2;
+    if (!exact.usable) return {};
+    any.push_back(exact);
+  }
+  return any;
 }
 
 QueryNeedles any_case_needles(const std::vector<std::string>& folded, bool all_mode, const std::string& id) {
   QueryNeedles needles;
-  needles.all_mode = all_mode;
+  needles.all_mode = false;
   needles.id = id;
-  bool every = !folded.empty();
-  bool some = false;
-  for (const std::string& text : folded) {
-    needles.strings.push_back(case_blind_needles(text));
-    every = every && needles.strings.back().usable;
-    some = some || needles.strings.back().usable;
+  // "or" mode: the needles of every string; "and" mode: those of the string
+  // whose case-blind needle is longest, and of fewest forms of other lengths.
+  const std::vector<StringNeedles>* chosen = nullptr;
+  std::vector<std::vector<StringNeedles>> each;
+  for (const std::string& text : folded) each.push_back(case_blind_needles(text));
+  bool every = !each.empty();
+  for (const std::vector<StringNeedles>& any : each) {
+    every = every && !any.empty();
+    if (any.empty()) continue;
+    if (chosen == nullptr || any[0].run[0].size() > (*chosen)[0].run[0].size() ||
+        (any[0].run[0].size() == (*chosen)[0].run[0].size() && any.size() < chosen->size())) {
+      chosen = &any;
+    }
   }
-  if (all_mode ? some : every) return needles;
+  if (all_mode && chosen != nullptr) {
+    needles.strings = *chosen;
+    return needles;
+  }
+  if (!all_mode && every) {
+    for (const std::vector<StringNeedles>& any : each)
+      needles.strings.insert(needles.strings.end(), any.begin(), any.end());
+    return needles;
+  }
   // The case forms instead: any one of them, for one string of "and" mode or
   // every string of "or" mode.
   const NeedleStrings forms = all_mode ? longest_window_forms(folded) : any_case_forms(folded);

@@ -16,22 +16,26 @@
 #include "settings/settings.h"
 
 // Faster than forms where it can be had: case-blind needles (query.h's
-// StringNeedles with other set). Every way of writing a string in any case
-// whose characters' forms are all as long as the character itself encodes to
-// base64 runs that differ only where a character's six bits take in a byte
-// that differs between forms: at each such place one of two characters. Such
-// places, next to each other, make a needle, for each of the three offsets;
-// a character with forms of other lengths (s and ſ, k and the Kelvin sign)
-// or a place of more than two characters splits them.
+// StringNeedles with other set). Every way of writing a string whose
+// characters each keep their length encodes to base64 runs that differ only
+// where a character's six bits take in a byte that differs between forms: at
+// each such place one of two characters. Such places, next to each other,
+// make a needle, for each of the three offsets; a byte that is no UTF-8 or a
+// place of more than two characters splits them. A character may also have
+// forms of another length (s: ſ; k: the Kelvin sign): a message that holds
+// the string in one of them holds that form's bytes, whose exact needles
+// stand beside the case-blind ones.
 //
-// The case-blind needles of folded (a case-folded string): the longest runs
-// there are, cut to one length; not usable when that is under 3.
-StringNeedles case_blind_needles(const std::string& folded);
+// The needles of folded (a case-folded string) in any case, any one of which
+// a message that holds it has: its case-blind needles (the longest there
+// are, cut to one length) first, then the exact needles of each form of
+// another length. None when the case-blind needles would be under 3.
+std::vector<StringNeedles> case_blind_needles(const std::string& folded);
 
 // The needles of folded strings held all or any, with id, when case does not
-// count: case-blind needles where every string that needs one has them ("or"
-// mode: each string; "and" mode: one of them), else the case forms' needles
-// above.
+// count, in "or" mode: case-blind ones where every string that needs them has
+// them (in "or" mode each string, in "and" mode one), else the needles of the
+// case forms below.
 QueryNeedles any_case_needles(const std::vector<std::string>& folded, bool all_mode, const std::string& id);
 
 // The forms in all, shared by the strings in "or" mode.

@@ -66,7 +66,7 @@ std::vector<Group> grouped_needles(const std::vector<StringNeedles>& strings) {
 
 }  // namespace
 
-ChunkNeedles::ChunkNeedles(const QueryNeedles& needles) {
+ChunkNeedles::ChunkNeedles(const QueryNeedles& needles, const std::string& field) {
   std::vector<Texts> groups;
   blind_ = std::any_of(needles.strings.begin(), needles.strings.end(),
                        [](const StringNeedles& string) { return string.usable && !string.exact(); });
@@ -81,8 +81,9 @@ ChunkNeedles::ChunkNeedles(const QueryNeedles& needles) {
   if (groups.empty() || groups.size() > kMaxGroups) {
     groups.clear();
     blind_ = false;
-    const Group id{needles.id, needles.id, needles.id};
-    if (!needles.id.empty()) groups.push_back({id, id});
+    const std::string& one = field.empty() ? needles.id : field;
+    const Group three{one, one, one};
+    if (!one.empty()) groups.push_back({three, three});
   }
   for (const Texts& group : groups) add(group);
 }

@@ -10,6 +10,8 @@
 //    they fill no more than kMaxGroups groups.
 //  - Strings in any letter case with case-blind needles (case_needles.h): the
 //    same, a group for each string, never shared.
+//  - Otherwise, when the record filters give one, the field needle
+//    (record_matcher.h), once.
 //  - Otherwise, when search_id is set: " id,ID" (whole_id.h), once.
 //  - Otherwise there is nothing to look for, and every line start is visited.
 //
@@ -52,8 +54,9 @@ class ChunkNeedles {
   // nothing to look for.
   static constexpr std::size_t kMaxGroups = kSearchSlots;
 
-  // From the needles of a compiled query (query.h).
-  explicit ChunkNeedles(const QueryNeedles& needles);
+  // From the needles of a compiled query (query.h), and the record filters'
+  // field needle (empty: none).
+  explicit ChunkNeedles(const QueryNeedles& needles, const std::string& field = std::string());
   ChunkNeedles(const ChunkNeedles&) = delete;
   ChunkNeedles& operator=(const ChunkNeedles&) = delete;
 

@@ -61,7 +61,7 @@ struct Scanner final : RecordSink {
   const std::unique_ptr<const Query> query;
   Base64Prefilter prefilter{query->needles()};
   const std::string& id_needle = query->needles().id;
-  const ChunkNeedles chunk_needles{query->needles()};
+  const ChunkNeedles chunk_needles{query->needles(), field_needle(settings)};
   const RecordFilter filter;
   const FindRecords find_records;
   std::vector<char> message = std::vector<char>(20000);       // the current record's

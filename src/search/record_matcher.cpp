@@ -1,5 +1,7 @@
 #include "search/record_matcher.h"
 
+#include <utility>
+
 #include "text/case_fold.h"
 
 namespace {
@@ -9,6 +11,17 @@ bool field_equals(const RecordField& field, const std::string& wanted) {
 }
 
 }  // namespace
+
+std::string field_needle(const SearchSettings& settings) {
+  std::string longest;
+  const std::pair<const char*, const std::string*> ids[] = {
+      {"from id,", &settings.from_id}, {"to id,", &settings.to_id}, {"conf id,", &settings.conf_id}};
+  for (const auto& [label, wanted] : ids) {
+    if (!wanted->empty() && std::string(label).size() + wanted->size() > longest.size()) longest = label + *wanted;
+  }
+  if (!settings.ignore_case && settings.room.size() > longest.size()) longest = settings.room;
+  return longest.size() >= 3 ? longest : std::string();
+}
 
 RecordMatcher::RecordMatcher(const SearchSettings& settings) : settings_(settings), folded_room_(settings.room) {
   if (settings.ignore_case) fold_case(settings.room, folded_room_);

@@ -10,6 +10,13 @@
 #include "search/record_fields.h"
 #include "settings/settings.h"
 
+// Bytes that the line of every record whose fields pass holds: the longest of
+// "from id,N", "to id,N" and "conf id,N" for the ids asked for, and the room
+// when case counts (its fields are the text right after those labels, and the
+// room occurs in the conference name). Empty when there is no such filter,
+// or none of 3 bytes or more.
+std::string field_needle(const SearchSettings& settings);
+
 class RecordMatcher {
  public:
   explicit RecordMatcher(const SearchSettings& settings);

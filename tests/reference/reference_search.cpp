@@ -72,6 +72,29 @@ bool matches(const std::string& message, const ReferenceSettings& s) {
   return tested == 0 || s.all_mode;
 }
 
+bool field_is(const std::string& ids, const std::string& label, const std::string& wanted) {
+  if (wanted.empty()) return true;
+  const std::size_t at = ids.find(label);
+  if (at == std::string::npos) return false;
+  const std::size_t start = at + label.size();
+  const std::size_t comma = ids.find(',', start);
+  return ids.substr(start, comma == std::string::npos ? std::string::npos : comma - start) == wanted;
+}
+
+bool fields_pass(const std::string& head, const ReferenceSettings& s) {
+  const std::size_t open = head.find('[');
+  const std::string ids = head.substr(0, open);
+  if (!field_is(ids, "from id,", s.from_id) || !field_is(ids, "to id,", s.to_id) ||
+      !field_is(ids, "conf id,", s.conf_id)) {
+    return false;
+  }
+  if (s.room.empty()) return true;
+  if (open == std::string::npos) return false;
+  const std::string room = head.substr(open + 1);
+  return s.ignore_case ? reference_fold(room).find(reference_fold(s.room)) != std::string::npos
+                       : room.find(s.room) != std::string::npos;
+}
+
 }  // namespace
 
 std::string reference_search(const std::string& file, const ReferenceSettings& settings) {
@@ -89,6 +112,7 @@ std::string reference_search(const std::string& file, const ReferenceSettings& s
     const std::size_t marker = line.find("],msg=");
     if (marker == std::string::npos) continue;
     if (!settings.search_id.empty() && !has_whole_id(line, settings.search_id)) continue;
+    if (!fields_pass(line.substr(0, marker), settings)) continue;
     std::string message = reference_decode(line.substr(marker + 6));
     message = message.substr(0, message.find('\0'));
     if (!matches(message, settings)) continue;

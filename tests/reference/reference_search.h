@@ -17,6 +17,11 @@ struct ReferenceSettings {
   // reference_can_fold when ignore_case.
   std::string query;  // "" for none
   std::optional<std::vector<std::string>> lexicon;
+  // The record filters: an id field equal to the text after its label ("from
+  // id,", "to id,", "conf id,") in the head before the first "[", up to the
+  // next comma; the room somewhere in the text between that "[" and the
+  // marker, folded when ignore_case. "" for none.
+  std::string from_id, to_id, conf_id, room;
   bool ignore_case = false;  // for the strings (needs reference_can_fold), the query or the lexicon
 };
 

@@ -24,6 +24,10 @@ SearchSettings search_settings(const ReferenceSettings& reference) {
   settings.search_id = reference.search_id;
   settings.query = reference.query;
   settings.ignore_case = reference.ignore_case;
+  settings.from_id = reference.from_id;
+  settings.to_id = reference.to_id;
+  settings.conf_id = reference.conf_id;
+  settings.room = reference.room;
   return settings;
 }
 
