@@ -106,8 +106,10 @@ TEST(CaseNeedles, BlindNeedlesAndTheFormsOfOtherLengths) {
       {"tea: T/t, E/e, A/a, upper case first", "tea", 3, 0, "VEV", "dGV"},
       {"digits have one form: the exact needle twice", "2007", 4, 0, "MjAw", "MjAw"},
       {"a blank in the string", "bye b", 6, 0, nullptr, nullptr},
+      // K and ſ: with its neighbours ſs ſS ſſ sſ Sſ would be too many.
       {"s and k: also the long s and the Kelvin sign", "kiss", 4, 2, nullptr, nullptr},
-      {"each such form once", "kissing kisses", 18, 2, nullptr, nullptr},
+      {"a short form with the character after it: ſu ſU", "sure", 4, 2, nullptr, nullptr},
+      {"too many neighbours: each such form once, alone", "kissing kisses", 18, 2, nullptr, nullptr},
       {"Greek: sigma's three forms keep their length, one of iota's four does not",
        "\xCF\x83\xCE\xBF\xCF\x86\xCE\xB9\xCE\xB1", 4, 1, nullptr, nullptr},
       {"too short", "ab", 0, 0, nullptr, nullptr},

@@ -102,42 +102,86 @@ NeedleStrings longest_window_forms(const std::vector<std::string>& strings) {
 // The bytes each byte of a span may be, in some form of its characters.
 using ByteChoices = std::vector<std::vector<unsigned char>>;
 
-// The spans of folded between bytes that are no UTF-8, each as the bytes its
-// places may hold in the forms of its characters as long as they are; the
-// forms of other lengths (s: ſ, k: the Kelvin sign) go to other_lengths,
-// each once.
-std::vector<ByteChoices> fixed_length_spans(const std::string& folded, std::vector<std::string>& other_lengths) {
-  std::vector<ByteChoices> spans(1);
+// A character of a folded string in each way it may be written; a byte that
+// is no UTF-8 only as itself.
+struct Written {
+  std::vector<std::string> forms;
+  std::size_t length = 0;  // of the character in the string
+  bool valid = false;
+};
+
+std::vector<Written> written_forms(const std::string& folded) {
+  std::vector<Written> out;
   const char* p = folded.data();
   const char* const end = p + folded.size();
   while (p != end) {
+    Written c;
     const std::size_t length = utf8_sequence_length(p, end);
-    if (length == 0) {
-      ++p;
+    c.valid = length != 0;
+    c.length = c.valid ? length : 1;
+    if (!c.valid) c.forms.emplace_back(1, *p);
+    for (const char32_t variant : c.valid ? case_variants(utf8_decode(p, length)) : std::vector<char32_t>()) {
+      c.forms.emplace_back();
+      utf8_append(c.forms.back(), variant);
+    }
+    p += c.length;
+    out.push_back(c);
+  }
+  return out;
+}
+
+// The spans of chars between bytes that are no UTF-8, each as the bytes its
+// places may hold in the forms of its characters as long as they are.
+std::vector<ByteChoices> fixed_length_spans(const std::vector<Written>& chars) {
+  std::vector<ByteChoices> spans(1);
+  for (const Written& c : chars) {
+    if (!c.valid) {
       if (!spans.back().empty()) spans.emplace_back();
       continue;
     }
-    std::vector<std::string> forms;
-    for (const char32_t variant : case_variants(utf8_decode(p, length))) {
-      std::string form;
-      utf8_append(form, variant);
-      if (form.size() == length) {
-        forms.push_back(form);
-      } else if (std::find(other_lengths.begin(), other_lengths.end(), form) == other_lengths.end()) {
-        other_lengths.push_back(form);
-      }
-    }
-    for (std::size_t b = 0; b < length; ++b) {
+    for (std::size_t b = 0; b < c.length; ++b) {
       std::vector<unsigned char> choices;
-      for (const std::string& form : forms) {
+      for (const std::string& form : c.forms) {
+        if (form.size() != c.length) continue;
         const auto byte = static_cast<unsigned char>(form[b]);
         if (std::find(choices.begin(), choices.end(), byte) == choices.end()) choices.push_back(byte);
       }
       spans.back().push_back(choices);
     }
-    p += length;
   }
   return spans;
+}
+
+// The most texts that the forms of other lengths may take with a neighbour:
+// past it their needles cost the chunk search more than the false hits of
+// a short form alone (measured on "kiss": five texts, 3 times the plain
+// search's time against 1.5 alone; "sure thing": two, 1.2 against 1.6).
+constexpr std::size_t kMostOtherTexts = 3;
+
+// Bytes that a message holding chars in a form of another length than the
+// string's (s: ſ, k: the Kelvin sign) holds: each such form of 3 bytes or
+// more; a shorter one (ſ has two) with each form of the character after it,
+// or before it at the end, unless that makes more than kMostOtherTexts, when
+// it stands alone. Each once.
+std::vector<std::string> other_length_texts(const std::vector<Written>& chars) {
+  std::vector<std::string> with_neighbours, alone;
+  const auto add = [](std::vector<std::string>& texts, const std::string& text) {
+    if (std::find(texts.begin(), texts.end(), text) == texts.end()) texts.push_back(text);
+  };
+  for (std::size_t k = 0; k < chars.size(); ++k) {
+    for (const std::string& form : chars[k].forms) {
+      if (form.size() == chars[k].length) continue;
+      add(alone, form);
+      if (form.size() >= 3 || chars.size() == 1) {
+        add(with_neighbours, form);
+      } else if (k + 1 < chars.size()) {
+        for (const std::string& next : chars[k + 1].forms) add(with_neighbours, form + next);
+      } else {
+        for (const std::string& previous : chars[k - 1].forms) add(with_neighbours, previous + form);
+      }
+    }
+  }
+  return with_neighbours.size() <= kMostOtherTexts ? with_neighbours : alone;
 }
 
 // The longest run of span's base64 characters at offset r (prefilter.h) that
@@ -183,11 +227,11 @@ void blind_run(const ByteChoices& span, int r, std::string& run, std::string& ot
 }  // namespace
 
 std::vector<StringNeedles> case_blind_needles(const std::string& folded) {
-  std::vector<std::string> other_lengths;
+  const std::vector<Written> chars = written_forms(folded);
   StringNeedles best;
   best.text_length = folded.size();
   std::size_t best_length = 0;
-  for (const ByteChoices& span : fixed_length_spans(folded, other_lengths)) {
+  for (const ByteChoices& span : fixed_length_spans(chars)) {
     StringNeedles here = best;
     std::size_t shortest = std::string::npos;
     for (int r = 0; r < 3; ++r) {
@@ -206,7 +250,7 @@ std::vector<StringNeedles> case_blind_needles(const std::string& folded) {
   }
   if (!best.usable) return {};
   std::vector<StringNeedles> any{best};
-  for (const std::string& form : other_lengths) {
+  for (const std::string& form : other_length_texts(chars)) {
     // Every form of another length has two bytes or more (the one-byte forms
     // are ASCII letters, which keep their length): needles of two
     // characters at least, which the chunk search takes.

@@ -23,8 +23,9 @@
 // make a needle, for each of the three offsets; a byte that is no UTF-8 or a
 // place of more than two characters splits them. A character may also have
 // forms of another length (s: ſ; k: the Kelvin sign): a message that holds
-// the string in one of them holds that form's bytes, whose exact needles
-// stand beside the case-blind ones.
+// the string in one of them holds that form's bytes (a short one with those
+// of a neighbouring character), whose exact needles stand beside the
+// case-blind ones.
 //
 // The needles of folded (a case-folded string) in any case, any one of which
 // a message that holds it has: its case-blind needles (the longest there

@@ -9,22 +9,6 @@ using Group = std::array<std::string, 3>;
 
 // One group for each string, its needles and the characters they allow; none
 // when a string of "or" mode has no needles, or no string of "and" mode.
-template <class Texts>
-std::vector<Texts> blind_groups(const std::vector<StringNeedles>& strings, bool all_mode) {
-  std::vector<Texts> groups;
-  const StringNeedles* longest = nullptr;
-  for (const StringNeedles& string : strings) {
-    if (!string.usable) {
-      if (!all_mode) return {};
-      continue;
-    }
-    if (!all_mode) groups.push_back({string.run, string.exact() ? string.run : string.other});
-    if (longest == nullptr || string.run[0].size() > longest->run[0].size()) longest = &string;
-  }
-  if (all_mode && longest != nullptr)
-    groups.push_back({longest->run, longest->exact() ? longest->run : longest->other});
-  return groups;
-}
 
 // In "and" mode: the needles of the longest string that has any (the first of
 // equals); none when no string has.
@@ -61,6 +45,35 @@ std::vector<Group> grouped_needles(const std::vector<StringNeedles>& strings) {
     }
     for (std::size_t k = filled++; k < 3; ++k) groups.back()[k] = needle;
   }
+  return groups;
+}
+
+// One group for each case-blind string, and the exact strings' needles packed
+// as grouped_needles packs them, in "or" mode, or the longest string's in
+// "and" mode; none when a string of "or" mode has no needles, or no string of
+// "and" mode.
+template <class Texts>
+std::vector<Texts> blind_groups(const std::vector<StringNeedles>& strings, bool all_mode) {
+  std::vector<Texts> groups;
+  std::vector<StringNeedles> exact;
+  const StringNeedles* longest = nullptr;
+  for (const StringNeedles& string : strings) {
+    if (!string.usable) {
+      if (!all_mode) return {};
+      continue;
+    }
+    if (longest == nullptr || string.run[0].size() > longest->run[0].size()) longest = &string;
+    if (all_mode) continue;
+    if (string.exact()) {
+      exact.push_back(string);
+    } else {
+      groups.push_back({string.run, string.other});
+    }
+  }
+  if (all_mode && longest != nullptr) {
+    groups.push_back({longest->run, longest->exact() ? longest->run : longest->other});
+  }
+  for (const Group& group : grouped_needles(exact)) groups.push_back({group, group});
   return groups;
 }
 

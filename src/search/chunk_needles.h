@@ -36,6 +36,7 @@ struct NeedleGroup {
   const char* needles[3];
   const char* others[3];
   std::size_t length;
+  bool exact() const { return needles[0] == others[0]; }
 };
 
 // Whether needle n of group starts at at, whose text has room for it.

@@ -238,13 +238,15 @@ struct ManyGroups {
 };
 
 // The same for case-blind groups, each place of a needle one of two bytes:
-// by the first, middle and last places of each needle.
+// by the first, middle and last places of each needle; their exact groups
+// as ManyGroups takes them.
 template <class V>
 struct BlindGroups {
   using Reg = typename V::Reg;
   const ChunkNeedles& needles;
   std::size_t count;
   std::size_t middle[ChunkNeedles::kMaxGroups], last[ChunkNeedles::kMaxGroups];
+  bool exact[ChunkNeedles::kMaxGroups];
   Reg first_bytes[ChunkNeedles::kMaxGroups][3][2], middle_bytes[ChunkNeedles::kMaxGroups][3][2],
       last_bytes[ChunkNeedles::kMaxGroups][3][2];
   explicit BlindGroups(const ChunkNeedles& all) : needles(all), count(all.count()) {
@@ -252,6 +254,7 @@ struct BlindGroups {
       const NeedleGroup& group = all.groups()[g];
       middle[g] = group.length / 2;
       last[g] = group.length - 1;
+      exact[g] = group.exact();
       for (int n = 0; n < 3; ++n) {
         const char* const sides[2] = {group.needles[n], group.others[n]};
         for (int k = 0; k < 2; ++k) {
@@ -268,6 +271,14 @@ struct BlindGroups {
     Reg any = V::eq(V::splat('\0'), V::splat('\1'));  // none yet
     for (std::size_t g = 0; g < count; ++g) {
       const Reg b = V::load(at + middle[g]), c = V::load(at + last[g]);
+      if (exact[g]) {
+        // Exact needles of another length's forms: rare bytes, by the first
+        // and last ones.
+        for (int n = 0; n < 3; ++n) {
+          any = V::either(any, V::both(V::eq(a, first_bytes[g][n][0]), V::eq(c, last_bytes[g][n][0])));
+        }
+        continue;
+      }
       for (int n = 0; n < 3; ++n) {
         any = V::either(any, V::both(V::both(either_of(a, first_bytes[g][n]), either_of(b, middle_bytes[g][n])),
                                      either_of(c, last_bytes[g][n])));
