@@ -58,6 +58,7 @@ struct Scanner final : RecordSink {
   // finder hands over every one, and the id is tested here.
   const bool visit_every_record;
   const RecordMatcher matcher{settings};
+  const bool filters_records = settings.filters_records();  // asked once: it walks the settings table
   const std::unique_ptr<const Query> query;
   Base64Prefilter prefilter{query->needles()};
   const std::string& id_needle = query->needles().id;
@@ -107,7 +108,7 @@ struct Scanner final : RecordSink {
         !has_whole_id(r.text, r.length, id_needle.c_str(), id_needle.size(), &find_bytes)) {
       return false;
     }
-    if (settings.filters_records() && !matcher.fields_match(record.fields())) return false;
+    if (filters_records && !matcher.fields_match(record.fields())) return false;
     if (!wants_terms) return query->matches(record.message());
     return query->matches(record.message(), hits);
   }
