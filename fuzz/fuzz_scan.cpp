@@ -5,7 +5,8 @@
 // wrong result fails as a crash would. When bit 14 of those bytes is set, a
 // third picks a query of the language, or a lexicon of two, in place of the
 // strings (when the Unicode data files that the reference reads are
-// installed; without them it is ignored).
+// installed; without them it is ignored); otherwise a third byte picks the
+// record filters and the letter case of the strings.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -65,7 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 2) return 0;
   const unsigned pick = static_cast<unsigned>(data[0]) | static_cast<unsigned>(data[1]) << 8;
   const bool query = (pick & 0x4000) && size >= 3;
-  const std::size_t head = query ? 3 : 2;
+  // Without a query, a third byte (when there is one) picks the record
+  // filters and whether the strings match in any letter case.
+  const std::size_t head = size >= 3 ? 3 : 2;
   const std::string file(reinterpret_cast<const char*>(data) + head, size - head);
 
   ReferenceSettings reference;
@@ -79,6 +82,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   task.settings.all_mode = reference.all_mode;
   for (std::size_t k = 0; k < reference.search.size(); ++k) task.settings.search_strings[k] = reference.search[k];
   task.settings.search_id = reference.search_id;
+
+  if (!query && head == 3) {
+    // Bit 0: ignore_case (with the Unicode data); 1-2: from id; 3-4: conf id;
+    // 5-7: the room.
+    static const char* const kRooms[] = {"", "", "room", "Room 7", "ROOM", "7", "\xc3\x89", "]"};
+    const unsigned filters = data[2];
+    reference.ignore_case = task.settings.ignore_case = (filters & 1) && queries_usable();
+    reference.from_id = task.settings.from_id = kIds[(filters >> 1) & 3];
+    reference.conf_id = task.settings.conf_id = kIds[(filters >> 3) & 3];
+    reference.room = task.settings.room = kRooms[filters >> 5];
+  }
 
   if (query && queries_usable()) {
     // Bits 0-3: the query; 4: ignore_case; 5: a lexicon of it and the one
