@@ -5,7 +5,8 @@
 // wrong result fails as a crash would. When bit 14 of those bytes is set, a
 // third picks a query of the language, or a lexicon of two, in place of the
 // strings (when the Unicode data files that the reference reads are
-// installed; without them it is ignored).
+// installed; without them it is ignored); when it is clear, a third byte
+// picks a --context of 0 to 4.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -65,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 2) return 0;
   const unsigned pick = static_cast<unsigned>(data[0]) | static_cast<unsigned>(data[1]) << 8;
   const bool query = (pick & 0x4000) && size >= 3;
-  const std::size_t head = query ? 3 : 2;
+  const std::size_t head = size >= 3 ? 3 : 2;
   const std::string file(reinterpret_cast<const char*>(data) + head, size - head);
 
   ReferenceSettings reference;
@@ -74,11 +75,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (unsigned k = 0; k < slots; ++k) reference.search.push_back(kStrings[(pick >> (3 + 3 * k)) & 7]);
   if (slots == 2 && (pick & 0x8000)) reference.search[0] = "";  // an empty first slot
   reference.search_id = kIds[(pick >> 12) & 3];
+  if (!query && head == 3) reference.context = data[2] % 5;
 
   ScanTask task{"", {}, {nullptr, &cannot_read}};
   task.settings.all_mode = reference.all_mode;
   for (std::size_t k = 0; k < reference.search.size(); ++k) task.settings.search_strings[k] = reference.search[k];
   task.settings.search_id = reference.search_id;
+  task.settings.context = static_cast<int>(reference.context);
 
   if (query && queries_usable()) {
     // Bits 0-3: the query; 4: ignore_case; 5: a lexicon of it and the one

@@ -24,6 +24,7 @@ SearchSettings search_settings(const ReferenceSettings& reference) {
   settings.search_id = reference.search_id;
   settings.query = reference.query;
   settings.ignore_case = reference.ignore_case;
+  settings.context = static_cast<int>(reference.context);
   return settings;
 }
 
