@@ -1,5 +1,8 @@
 #include "search/record_fields.h"
 
+#include <cstddef>
+#include <cstring>
+
 namespace {
 
 const std::string_view kMarker = "],msg=";
@@ -19,8 +22,23 @@ std::string_view ids_of(std::string_view before_marker) { return before_marker.s
 
 }  // namespace
 
+// The rule of id_field(ids_of(...), "conf id,") in one pass, as it runs for
+// every record: the label holds no "[", so the first one before the first "["
+// is the first one in the ids, and its value stops at a comma or at that "[".
 RecordField read_conf_id(std::string_view head) {
-  return id_field(ids_of(head.substr(0, head.size() - kMarker.size())), "conf id,");
+  static const char kLabel[] = "conf id,";
+  constexpr std::size_t kLabelLength = sizeof kLabel - 1;
+  const char* p = head.data();
+  const char* const end = p + head.size() - kMarker.size();
+  for (; end - p >= static_cast<std::ptrdiff_t>(kLabelLength); ++p) {
+    if (*p == '[') return {};
+    if (*p != kLabel[0] || std::memcmp(p, kLabel, kLabelLength) != 0) continue;
+    const char* const start = p + kLabelLength;
+    const char* stop = start;
+    while (stop != end && *stop != ',' && *stop != '[') ++stop;
+    return {true, {start, static_cast<std::size_t>(stop - start)}};
+  }
+  return {};
 }
 
 RecordFields read_record_fields(std::string_view head) {
