@@ -22,21 +22,26 @@ std::string_view ids_of(std::string_view before_marker) { return before_marker.s
 
 }  // namespace
 
-// The rule of id_field(ids_of(...), "conf id,") in one pass, as it runs for
-// every record: the label holds no "[", so the first one before the first "["
-// is the first one in the ids, and its value stops at a comma or at that "[".
+// The rule of id_field(ids_of(...), "conf id,"), as it runs for every record:
+// the label's first byte looked for with memchr, compared whole in place, and
+// the value, a few digits, read a byte at a time.
 RecordField read_conf_id(std::string_view head) {
   static const char kLabel[] = "conf id,";
   constexpr std::size_t kLabelLength = sizeof kLabel - 1;
   const char* p = head.data();
-  const char* const end = p + head.size() - kMarker.size();
-  for (; end - p >= static_cast<std::ptrdiff_t>(kLabelLength); ++p) {
-    if (*p == '[') return {};
-    if (*p != kLabel[0] || std::memcmp(p, kLabel, kLabelLength) != 0) continue;
-    const char* const start = p + kLabelLength;
-    const char* stop = start;
-    while (stop != end && *stop != ',' && *stop != '[') ++stop;
-    return {true, {start, static_cast<std::size_t>(stop - start)}};
+  const std::size_t before_marker = head.size() - kMarker.size();
+  const void* open = std::memchr(p, '[', before_marker);
+  const char* const end = open ? static_cast<const char*>(open) : p + before_marker;
+  while (end - p >= static_cast<std::ptrdiff_t>(kLabelLength)) {
+    p = static_cast<const char*>(std::memchr(p, kLabel[0], static_cast<std::size_t>(end - p) - (kLabelLength - 1)));
+    if (p == nullptr) return {};
+    if (std::memcmp(p, kLabel, kLabelLength) == 0) {
+      const char* const start = p + kLabelLength;
+      const char* stop = start;
+      while (stop != end && *stop != ',') ++stop;
+      return {true, {start, static_cast<std::size_t>(stop - start)}};
+    }
+    ++p;
   }
   return {};
 }
