@@ -37,29 +37,30 @@ std::size_t ContextWindow::conversation(std::string_view conf) {
   const std::uint64_t hash = hash_of(conf);
   const std::size_t mask = table_.size() - 1;
   std::size_t at = static_cast<std::size_t>(hash) & mask;
-  for (; table_[at] != 0; at = (at + 1) & mask) {
-    Conversation& talk = talks_[table_[at] - 1];
-    if (talk.hash == hash && talk.conf == conf) {
+  for (; table_[at].talk != 0; at = (at + 1) & mask) {
+    if (table_[at].hash != hash) continue;
+    Conversation& talk = talks_[table_[at].talk - 1];
+    if (talk.conf == conf) {
       talk.last_seen = records_;
-      return table_[at] - 1;
+      return table_[at].talk - 1;
     }
   }
   Conversation& added = talks_.emplace_back();
   added.conf.assign(conf);
   added.hash = hash;
   added.last_seen = records_;
-  table_[at] = static_cast<std::uint32_t>(talks_.size());
+  table_[at] = {hash, talks_.size()};
   if (talks_.size() * 2 > table_.size()) index_conversations(table_.size() * 2);
   return talks_.size() - 1;
 }
 
 void ContextWindow::index_conversations(std::size_t table_size) {
-  table_.assign(table_size, 0);
+  table_.assign(table_size, Entry{});
   const std::size_t mask = table_size - 1;
   for (std::size_t k = 0; k < talks_.size(); ++k) {
     std::size_t at = static_cast<std::size_t>(talks_[k].hash) & mask;
-    while (table_[at] != 0) at = (at + 1) & mask;
-    table_[at] = static_cast<std::uint32_t>(k + 1);
+    while (table_[at].talk != 0) at = (at + 1) & mask;
+    table_[at] = {talks_[k].hash, k + 1};
   }
 }
 

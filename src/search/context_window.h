@@ -117,9 +117,14 @@ class ContextWindow {
   std::uint64_t bytes_ = 0;
   bool cut_ = false;
   std::vector<Conversation> talks_;
-  // Open addressing over talks_ by the conf id's hash: an index + 1, 0 for
-  // none; a power of two, at least twice the conversations.
-  std::vector<std::uint32_t> table_;
+  // Open addressing over talks_ by the conf id's hash: the hash and an index
+  // + 1 (0 for none), so that a miss reads no conversation; a power of two,
+  // at least twice the conversations.
+  struct Entry {
+    std::uint64_t hash = 0;
+    std::size_t talk = 0;
+  };
+  std::vector<Entry> table_;
   // The slots (conversation, place in its ring) that may hold the caller's
   // bytes; hold() copies those that still do.
   std::vector<std::pair<std::size_t, std::size_t>> borrowed_;
