@@ -44,10 +44,10 @@ const char* const kForeign[] = {"Kaffee",
 
 // The words shape's vocabulary: "bye" (kChatWords[0]) is drawn 1 time in 200,
 // the others evenly; 5 of them start with b.
-const char* const kChatWords[] = {"bye",  "ok",   "yes",   "no",    "the",  "and",  "to",    "you",   "we",    "it",
-                                  "is",   "for",  "on",    "at",    "see",  "call", "now",   "later", "thanks", "hi",
-                                  "can",  "will", "just",  "sure",  "good", "time", "meet",  "room",  "slide",  "deck",
-                                  "send", "file", "agenda", "done", "but",  "be",   "back",  "busy",  "bob",    "lunch"};
+const char* const kChatWords[] = {"bye",  "ok",   "yes",    "no",   "the",  "and",  "to",   "you",   "we",     "it",
+                                  "is",   "for",  "on",     "at",   "see",  "call", "now",  "later", "thanks", "hi",
+                                  "can",  "will", "just",   "sure", "good", "time", "meet", "room",  "slide",  "deck",
+                                  "send", "file", "agenda", "done", "but",  "be",   "back", "busy",  "bob",    "lunch"};
 
 std::string chat_message(Rng& rng) {
   std::string m;

@@ -5,8 +5,9 @@
 // wrong result fails as a crash would. When bit 14 of those bytes is set, a
 // third picks a query of the language, or a lexicon of two, in place of the
 // strings (when the Unicode data files that the reference reads are
-// installed; without them it is ignored); otherwise a third byte picks the
-// record filters and the letter case of the strings.
+// installed; without them it is ignored); when it is clear, a third byte
+// picks the record filters and the letter case of the strings, and a fourth a
+// --context of 0 to 4.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -66,9 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 2) return 0;
   const unsigned pick = static_cast<unsigned>(data[0]) | static_cast<unsigned>(data[1]) << 8;
   const bool query = (pick & 0x4000) && size >= 3;
-  // Without a query, a third byte (when there is one) picks the record
-  // filters and whether the strings match in any letter case.
-  const std::size_t head = size >= 3 ? 3 : 2;
+  // Without a query, two more bytes (when there are) pick the record filters,
+  // the strings' letter case and the context.
+  const std::size_t head = query ? 3 : size >= 4 ? 4 : 2;
   const std::string file(reinterpret_cast<const char*>(data) + head, size - head);
 
   ReferenceSettings reference;
@@ -77,13 +78,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (unsigned k = 0; k < slots; ++k) reference.search.push_back(kStrings[(pick >> (3 + 3 * k)) & 7]);
   if (slots == 2 && (pick & 0x8000)) reference.search[0] = "";  // an empty first slot
   reference.search_id = kIds[(pick >> 12) & 3];
+  if (!query && head == 4) reference.context = data[3] % 5;
 
   ScanTask task{"", {}, {nullptr, &cannot_read}};
   task.settings.all_mode = reference.all_mode;
   for (std::size_t k = 0; k < reference.search.size(); ++k) task.settings.search_strings[k] = reference.search[k];
   task.settings.search_id = reference.search_id;
+  task.settings.context = static_cast<int>(reference.context);
 
-  if (!query && head == 3) {
+  if (!query && head == 4) {
     // Bit 0: ignore_case (with the Unicode data); 1-2: from id; 3-4: conf id;
     // 5-7: the room.
     static const char* const kRooms[] = {"", "", "room", "Room 7", "ROOM", "7", "\xc3\x89", "]"};

@@ -16,24 +16,42 @@ struct Read {
   bool match;
 };
 
+// When the window is told to copy the records it keeps: never, the caller's
+// bytes staying as they are, or after every record, the caller's bytes then
+// overwritten, as the scan's reader reuses its buffer.
+enum class Holding { never, after_each };
+
 // What the scan prints for records read in order: a match as its line, a
 // record of its context with two blanks in front (the text form's way).
-std::vector<std::string> printed(ContextWindow& window, const std::vector<Read>& reads) {
+std::vector<std::string> printed(ContextWindow& window, const std::vector<Read>& reads,
+                                 Holding holding = Holding::never) {
   std::vector<std::string> out;
+  std::string reused;  // the caller's buffer, when it is reused
   for (const Read& r : reads) {
     window.count_record();
+    const std::string* line = &r.line;
+    if (holding == Holding::after_each) {
+      reused = r.line;
+      line = &reused;
+    }
     if (r.match) {
       EXPECT_TRUE(window.match(r.conf, [&](const KeptRecord& kept) {
-        out.push_back("  " + kept.line + " @" + kept.file);
+        out.push_back("  " + std::string(kept.line) + " @" + std::string(kept.file));
         return true;
       }));
-      out.push_back(r.line);
-    } else if (window.take(r.conf, r.line, 0, "f")) {
-      out.push_back("  " + r.line);
+      out.push_back(*line);
+    } else if (window.take(r.conf, *line, 0, "f")) {
+      out.push_back("  " + *line);
+    }
+    if (holding == Holding::after_each) {
+      window.hold();
+      reused.assign(reused.size(), '#');
     }
   }
   return out;
 }
+
+const Holding kHoldings[] = {Holding::never, Holding::after_each};
 
 TEST(ContextWindow, PrintsEachRecordOnceInLogOrder) {
   const struct {
@@ -73,10 +91,12 @@ TEST(ContextWindow, PrintsEachRecordOnceInLogOrder) {
       {"nothing kept for a conference without records", 3, {{"9", "M", true}}, {"M"}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    ContextWindow window(c.context);
-    EXPECT_EQ(printed(window, c.reads), c.lines);
-    EXPECT_FALSE(window.cut());
+    for (const Holding holding : kHoldings) {
+      SCOPED_TRACE(std::string(c.what) + (holding == Holding::never ? "" : ", held after each record"));
+      ContextWindow window(c.context);
+      EXPECT_EQ(printed(window, c.reads, holding), c.lines);
+      EXPECT_FALSE(window.cut());
+    }
   }
 }
 
@@ -103,6 +123,26 @@ TEST(ContextWindow, QuietConferencesAreForgotten) {
       EXPECT_LT(window.bytes(), kept_bytes);
     }
   }
+}
+
+// The sweep that forgets a quiet conference moves the others: a record taken
+// just before it, still in the caller's bytes, is the same record after the
+// caller's next hold() and the reuse of its buffer.
+TEST(ContextWindow, ForgettingAConferenceKeepsTheOthersRecords) {
+  ContextWindow window(2);
+  window.count_record();
+  EXPECT_FALSE(window.take("6", "quiet", 0, "f"));
+  window.hold();
+  // The count at which conference 6 is past kQuietRecords at a sweep.
+  const std::uint64_t sweep = ContextWindow::kQuietRecords + ContextWindow::kSweepEvery;
+  for (std::uint64_t k = 2; k < sweep; ++k) window.count_record();
+  std::string buffer = "talking";
+  EXPECT_FALSE(window.take("7", buffer, 0, "f"));  // the record before the sweep
+  window.count_record();                           // the sweep
+  window.hold();
+  buffer.assign(buffer.size(), '#');
+  EXPECT_EQ(window.kept_lines("6"), std::vector<std::string>{});
+  EXPECT_EQ(window.kept_lines("7"), std::vector<std::string>{"talking"});
 }
 
 // Past its budget the window drops the oldest records of the quietest
@@ -133,26 +173,32 @@ TEST(ContextWindow, TheBudgetDropsTheOldestRecordsOfTheQuietestConferences) {
        true,
        {{a2}, {}, {c1}}},
   };
+  // Whether a record was copied yet changes nothing the budget sees.
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    ContextWindow window(3, c.budget);
-    EXPECT_TRUE(printed(window, c.reads).empty());
-    EXPECT_EQ(window.cut(), c.cut);
-    EXPECT_LE(window.bytes(), c.budget);
-    EXPECT_EQ(window.kept_lines("7"), c.kept[0]);
-    EXPECT_EQ(window.kept_lines("8"), c.kept[1]);
-    EXPECT_EQ(window.kept_lines("9"), c.kept[2]);
+    for (const Holding holding : kHoldings) {
+      SCOPED_TRACE(std::string(c.what) + (holding == Holding::never ? "" : ", held after each record"));
+      ContextWindow window(3, c.budget);
+      EXPECT_TRUE(printed(window, c.reads, holding).empty());
+      EXPECT_EQ(window.cut(), c.cut);
+      EXPECT_LE(window.bytes(), c.budget);
+      EXPECT_EQ(window.kept_lines("7"), c.kept[0]);
+      EXPECT_EQ(window.kept_lines("8"), c.kept[1]);
+      EXPECT_EQ(window.kept_lines("9"), c.kept[2]);
+    }
   }
 }
 
 // A match after a cut prints what is left of its conference's records.
 TEST(ContextWindow, AMatchAfterACutPrintsWhatIsLeft) {
   const std::string a1(1000, '1'), a2(1000, '2'), b1(1000, 'b');
-  ContextWindow window(3, 3100);
-  const std::vector<std::string> lines =
-      printed(window, {{"7", a1, false}, {"7", a2, false}, {"8", b1, false}, {"7", "M", true}});
-  EXPECT_TRUE(window.cut());
-  EXPECT_EQ(lines, (std::vector<std::string>{"  " + a2 + " @f", "M"}));
+  for (const Holding holding : kHoldings) {
+    SCOPED_TRACE(holding == Holding::never ? "never held" : "held after each record");
+    ContextWindow window(3, 3100);
+    const std::vector<std::string> lines =
+        printed(window, {{"7", a1, false}, {"7", a2, false}, {"8", b1, false}, {"7", "M", true}}, holding);
+    EXPECT_TRUE(window.cut());
+    EXPECT_EQ(lines, (std::vector<std::string>{"  " + a2 + " @f", "M"}));
+  }
 }
 
 }  // namespace

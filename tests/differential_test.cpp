@@ -50,9 +50,10 @@ class OddLogs {
  public:
   // With query_words, messages also hold kQueryWords, and some long ones are
   // words throughout; without, the logs are those the strings are tried on.
-  // With filters, record heads also vary in their conference id and room.
-  explicit OddLogs(unsigned seed, bool query_words = false, bool filters = false)
-      : rng_(seed), query_words_(query_words), filters_(filters) {}
+  // With conferences, records have conf ids (conf_field()). With filters,
+  // record heads also vary in their conference id and room.
+  explicit OddLogs(unsigned seed, bool query_words = false, bool conferences = false, bool filters = false)
+      : rng_(seed), query_words_(query_words), conferences_(conferences), filters_(filters) {}
 
   unsigned below(unsigned n) { return static_cast<unsigned>(rng_() % n); }
 
@@ -109,7 +110,9 @@ class OddLogs {
           if (below(4)) l += ",conf id," + id();
           l += std::string(",[") + kRooms[below(6)] + "],msg=" + base64(message());
         } else {
-          l = prefix + "im_log,from id," + id() + ",to id," + id() + ",[room],msg=" + base64(message());
+          l = prefix + "im_log,from id," + id() + ",to id," + id();
+          if (conferences_) l += conf_field();
+          l += ",[room],msg=" + base64(message());
         }
         switch (below(12)) {
           case 0: l += "],msg=" + base64(message()); break;  // second marker
@@ -124,6 +127,20 @@ class OddLogs {
     }
     if (below(50) == 0) l = std::string(below(70000), 'z') + l;
     return l;
+  }
+
+  // The conf id field of a record, between its ids and its room: mostly one of
+  // three busy conferences, sometimes one quiet for most of the logs, none,
+  // an empty id, or one in the room's name, which is no conf id.
+  std::string conf_field() {
+    static const char* const kBusy[] = {"1", "2", "10"};
+    switch (below(12)) {
+      case 0: return "";
+      case 1: return ",conf id,";
+      case 2: return ",[conf id,1";
+      case 3: return below(20) == 0 ? ",conf id,7" : ",conf id,01";
+      default: return std::string(",conf id,") + kBusy[below(3)];
+    }
   }
 
   std::string file() {
@@ -232,7 +249,8 @@ class OddLogs {
 
   std::mt19937 rng_;
   bool query_words_;
-  bool filters_ = false;
+  bool conferences_;
+  bool filters_;
 };
 
 std::string ini_text(const ReferenceSettings& s) {
@@ -315,6 +333,48 @@ std::string first_difference(const std::string& got, const std::string& expected
     return begin >= text.size() ? std::string("(the end)") : text.substr(begin, text.find('\n', begin) - begin);
   };
   return "first difference:\n  got:      " + line(got) + "\n  expected: " + line(expected);
+}
+
+// --context over three months of records with conf ids: matches at a file's
+// start, windows that overlap (matches are dense), conferences interleaved,
+// one quiet for most of the logs, records without a conf id or with one only
+// in the room's name, and context that runs from one month into the next.
+TEST(Differential, ContextMatchesThePlainReference) {
+  const int runs = windows_build() ? 40 : 150;
+  std::size_t results = 0;
+  std::size_t context_lines = 0;
+  for (int seed = 1; seed <= runs; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    OddLogs logs(static_cast<unsigned>(seed), false, true);
+    ReferenceSettings settings = logs.settings();
+    for (auto& s : settings.search) {
+      if (s.find_first_of("\r\n") != std::string::npos) s = "hit";  // a value cannot hold a line end
+    }
+    settings.context = 1 + logs.below(4);
+    Fixture f;
+    f.write_ini(ini_text(settings));
+    std::vector<std::string> files;
+    for (const char* month : {"01", "02", "03"}) {
+      files.push_back(logs.file());
+      f.write(std::string("mcu_event_log_2007_") + month + ".txt", files.back());
+    }
+    const std::string expected = reference_search_logs(files, settings);
+    for (std::size_t at = 0; at < expected.size(); at = expected.find('\n', at) + 1) {
+      ++results;
+      context_lines += expected.compare(at, 2, "  ") == 0;
+    }
+    RunResult r = f.run({"--context", std::to_string(settings.context)});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::size_t announcement_end = r.out.find('\n') + 1;
+    const std::string got = r.out.substr(announcement_end);
+    EXPECT_TRUE(got == as_written(expected)) << "context " << settings.context << "\n"
+                                             << first_difference(got, as_written(expected));
+  }
+  std::printf("%zu result lines compared, %zu of them context\n", results, context_lines);
+  // The logs must give matches and context at all, or the comparison proves
+  // little.
+  EXPECT_GT(results, static_cast<std::size_t>(runs) * 5);
+  EXPECT_GT(context_lines, static_cast<std::size_t>(runs));
 }
 
 const char* const kUnicodeFolder = "/usr/share/unicode";
@@ -458,7 +518,7 @@ TEST_P(EachLoop, FiltersMatchThePlainReference) {
   Fixture f;
   for (int seed = 1; seed <= runs; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    OddLogs logs(static_cast<unsigned>(seed), false, true);
+    OddLogs logs(static_cast<unsigned>(seed), false, false, true);
     ReferenceSettings settings = logs.filter_settings();
     for (auto& s : settings.search) {
       if (s.find_first_of("\r\n") != std::string::npos) s = "hit";
@@ -507,6 +567,34 @@ TEST_P(EachLoop, QueriesMatchThePlainReference) {
       for (char c : expected) results += c == '\n';
       const std::string got = scan_in_process(loop, path, settings, f.dir() / name, f.dir() / "results.txt");
       EXPECT_TRUE(got == expected) << first_difference(got, expected);
+    }
+  }
+  std::printf("%zu result lines compared\n", results);
+  EXPECT_GT(results, static_cast<std::size_t>(runs) * 5);
+}
+
+TEST_P(EachLoop, ContextMatchesThePlainReference) {
+  const auto [loop, path] = GetParam();
+  if (record_finder(loop) == nullptr) GTEST_SKIP() << "this build or processor has no such loop";
+  const int runs = windows_build() ? 60 : 300;
+  std::size_t results = 0;
+  Fixture f;
+  for (int seed = 1; seed <= runs; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    OddLogs logs(static_cast<unsigned>(seed), false, true);
+    ReferenceSettings settings = logs.settings();
+    for (auto& s : settings.search) {
+      if (s.find_first_of("\r\n") != std::string::npos) s = "hit";  // as in the program's search.ini
+    }
+    settings.context = 1 + logs.below(4);
+    for (const char* month : {"01", "02", "03"}) {
+      const std::string bytes = logs.file();
+      const std::string name = std::string("mcu_event_log_2007_") + month + ".txt";
+      f.write(name, bytes);
+      const std::string expected = reference_search(bytes, settings);
+      for (char c : expected) results += c == '\n';
+      const std::string got = scan_in_process(loop, path, settings, f.dir() / name, f.dir() / "results.txt");
+      EXPECT_TRUE(got == expected) << "context " << settings.context << "\n" << first_difference(got, expected);
     }
   }
   std::printf("%zu result lines compared\n", results);

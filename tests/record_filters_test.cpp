@@ -96,6 +96,15 @@ TEST(RecordFields, ReadsEachFieldOrNone) {
        "<a [b] to id,9,c>"},
       {"2007-01-08 09:02:13 im_log,conf id,7,from id,8,[x],msg=", "<2007-01-08 09:02:13>", "<8>", "null", "<7>", "<x>"},
       {"2007-01-08 09:02:13 im_log,from id,1042],msg=", "<2007-01-08 09:02:13>", "<1042>", "null", "null", "null"},
+      {"2007-01-08 09:02:13 im_log,from id,1,conf id,12[x],msg=", "<2007-01-08 09:02:13>", "<1>", "null", "<12>",
+       "<x>"},
+      {"2007-01-08 09:02:13 im_log,from id,1,[conf id,3],msg=", "<2007-01-08 09:02:13>", "<1>", "null", "null",
+       "<conf id,3>"},
+      {"2007-01-08 09:02:13 im_log,from id,1,conf id,,[r],msg=", "<2007-01-08 09:02:13>", "<1>", "null", "<>", "<r>"},
+      {"2007-01-08 09:02:13 im_log,from id,1,conf id,5],msg=", "<2007-01-08 09:02:13>", "<1>", "null", "<5>", "null"},
+      {"2007-01-08 09:02:13 im_log,from id,1,xconf id,7,conf id,8,[r],msg=", "<2007-01-08 09:02:13>", "<1>", "null",
+       "<7>", "<r>"},
+      {"2007-01-08 09:02:13 im_log,from id,1,conf id],msg=", "<2007-01-08 09:02:13>", "<1>", "null", "null", "null"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.head);
@@ -105,6 +114,8 @@ TEST(RecordFields, ReadsEachFieldOrNone) {
     EXPECT_EQ(shown(f.to_id), c.to);
     EXPECT_EQ(shown(f.conf_id), c.conf);
     EXPECT_EQ(shown(f.room), c.room);
+    // The conf id read alone, as --context reads every record's.
+    EXPECT_EQ(shown(read_conf_id(c.head)), c.conf);
   }
 }
 

@@ -152,8 +152,9 @@ struct Scanner final : RecordSink {
     window.count_record();
     const bool found = is_match(r, record);
     if (found) count_match(record);
-    // A record of no conference is in no conversation.
-    const RecordField& conf = record.fields().conf_id;
+    // A record of no conference is in no conversation. Only a match needs
+    // the other fields.
+    const RecordField conf = record.conf_id();
     if (!conf.present) return !found || emit(record, true);
     if (found) {
       // The records kept before it first, decoded in a buffer of their own.
@@ -237,6 +238,9 @@ struct Scanner final : RecordSink {
       Chunk chunk;
       while (output_ok && reader.next_chunk(chunk)) {
         output_ok = find_records(chunk, filter, *this);
+        // The records kept for context are copied before the reader reuses
+        // the chunk's buffer.
+        window.hold();
         if (hashing && !visit_every_record) log.records += count_records(chunk);
         if (output.progress)
           output.progress->advanced(static_cast<std::uint64_t>(chunk.end - chunk.begin), all_matches);
@@ -245,6 +249,7 @@ struct Scanner final : RecordSink {
     } catch (const LineTooLong&) {
       // A record line too long for the memory there is: the results so far
       // stand, and the next month is searched.
+      window.hold();
       tell_cannot_read(path, kLineTooLong);
     }
     return output_ok;

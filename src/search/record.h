@@ -29,6 +29,8 @@ class Record {
     fields_read_ = true;
     return fields_;
   }
+  // The conf id alone, read by itself when the other fields are not read yet.
+  RecordField conf_id() const { return fields_read_ ? fields_.conf_id : read_conf_id(head()); }
   // The message's base64 text as it stands in the line, "=" padding included.
   std::string_view coded_text() const;
   // Decoded, up to its first NUL: matching and printing both stop there.

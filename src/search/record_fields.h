@@ -25,3 +25,7 @@ struct RecordFields {
 
 // head ends with the marker "],msg=".
 RecordFields read_record_fields(std::string_view head);
+
+// Only the conf id of read_record_fields(head), by the same rule: what --context
+// needs of every record it reads.
+RecordField read_conf_id(std::string_view head);

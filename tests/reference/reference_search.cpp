@@ -1,5 +1,8 @@
 #include "reference/reference_search.h"
 
+#include <map>
+#include <utility>
+
 #include "reference/reference_query.h"
 
 namespace {
@@ -95,11 +98,30 @@ bool fields_pass(const std::string& head, const ReferenceSettings& s) {
                        : room.find(s.room) != std::string::npos;
 }
 
-}  // namespace
+// A record line as the reference reads it.
+struct ReferenceRecord {
+  std::string printed;  // head and decoded message, without the line end
+  bool match = false;
+  bool has_conf = false;
+  std::string conf;
+};
 
-std::string reference_search(const std::string& file, const ReferenceSettings& settings) {
+// The conf id: after the first "conf id," that stands before the conference
+// name (the first "[" before the marker), up to the next comma.
+bool conf_of(const std::string& line, std::size_t marker, std::string& conf) {
+  const std::string before = line.substr(0, marker);
+  const std::string ids = before.substr(0, before.find('['));
+  const std::size_t at = ids.find("conf id,");
+  if (at == std::string::npos) return false;
+  const std::size_t start = at + 8;
+  const std::size_t comma = ids.find(',', start);
+  conf = ids.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+  return true;
+}
+
+// The records of one file, in order. Without context only the matches count.
+void read_records(const std::string& file, const ReferenceSettings& settings, std::vector<ReferenceRecord>& records) {
   std::string text = file.substr(0, file.find('\x1a'));
-  std::string out;
   std::size_t begin = 0;
   while (begin < text.size()) {
     std::size_t lf = text.find('\n', begin);
@@ -111,12 +133,66 @@ std::string reference_search(const std::string& file, const ReferenceSettings& s
     if (line.size() < 35 || line.compare(20, 15, "im_log,from id,") != 0) continue;
     const std::size_t marker = line.find("],msg=");
     if (marker == std::string::npos) continue;
-    if (!settings.search_id.empty() && !has_whole_id(line, settings.search_id)) continue;
-    if (!fields_pass(line.substr(0, marker), settings)) continue;
+    ReferenceRecord r;
+    // With context a record the id or the record filters rule out is still a
+    // neighbour.
+    const bool id_ok = (settings.search_id.empty() || has_whole_id(line, settings.search_id)) &&
+                       fields_pass(line.substr(0, marker), settings);
+    if (!id_ok && settings.context == 0) continue;
     std::string message = reference_decode(line.substr(marker + 6));
     message = message.substr(0, message.find('\0'));
-    if (!matches(message, settings)) continue;
-    out += line.substr(0, marker + 6) + message + "\n";
+    r.match = id_ok && matches(message, settings);
+    if (!r.match && settings.context == 0) continue;
+    r.printed = line.substr(0, marker + 6) + message;
+    r.has_conf = conf_of(line, marker, r.conf);
+    records.push_back(std::move(r));
+  }
+}
+
+}  // namespace
+
+std::string reference_search(const std::string& file, const ReferenceSettings& settings) {
+  return reference_search_logs({file}, settings);
+}
+
+// With context, a match prints the records of its conference right before
+// it, up to N, back to the last one printed; a record that is no match is
+// printed when one of its conference's N records before it is a match. A
+// context line has two blanks in front.
+std::string reference_search_logs(const std::vector<std::string>& files, const ReferenceSettings& settings) {
+  std::vector<ReferenceRecord> records;
+  for (const std::string& file : files) read_records(file, settings, records);
+  const std::size_t n = settings.context;
+  std::map<std::string, std::vector<std::size_t>> conferences;  // the records of each, in order
+  std::vector<bool> printed(records.size(), false);
+  std::string out;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const ReferenceRecord& r = records[i];
+    if (!r.has_conf) {
+      if (r.match) out += r.printed + "\n";
+      continue;
+    }
+    std::vector<std::size_t>& talk = conferences[r.conf];
+    const std::size_t k = talk.size();
+    talk.push_back(i);
+    if (r.match) {
+      std::size_t first = k;
+      while (first > 0 && k - first < n && !printed[talk[first - 1]]) --first;
+      for (std::size_t j = first; j < k; ++j) {
+        out += "  " + records[talk[j]].printed + "\n";
+        printed[talk[j]] = true;
+      }
+      out += r.printed + "\n";
+      printed[i] = true;
+      continue;
+    }
+    for (std::size_t back = 1; back <= n && back <= k; ++back) {
+      if (records[talk[k - back]].match) {
+        out += "  " + r.printed + "\n";
+        printed[i] = true;
+        break;
+      }
+    }
   }
   return out;
 }

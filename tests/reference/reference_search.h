@@ -2,6 +2,7 @@
 // file in memory, one line at a time, std::string throughout.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,9 @@ struct ReferenceSettings {
   // marker, folded when ignore_case. "" for none.
   std::string from_id, to_id, conf_id, room;
   bool ignore_case = false;  // for the strings (needs reference_can_fold), the query or the lexicon
+  // --context: with each match, up to this many records of its conference
+  // (conf id) before and after it, each record once; 0 for none.
+  std::size_t context = 0;
 };
 
 // The leading run of base64 characters of coded, decoded: six bits each, cut
@@ -32,3 +36,9 @@ std::string reference_decode(const std::string& coded);
 // What the program prints for one month file's bytes (results only, without
 // the announcement).
 std::string reference_search(const std::string& file, const ReferenceSettings& settings);
+
+// The same for the month files' bytes searched in order: the context of a
+// match reaches into the months before it and after it. Conferences are never
+// forgotten and no record is dropped for memory: the logs compared must be
+// far smaller than the program's limits (context_window.h).
+std::string reference_search_logs(const std::vector<std::string>& files, const ReferenceSettings& settings);

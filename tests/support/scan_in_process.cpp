@@ -28,6 +28,7 @@ SearchSettings search_settings(const ReferenceSettings& reference) {
   settings.to_id = reference.to_id;
   settings.conf_id = reference.conf_id;
   settings.room = reference.room;
+  settings.context = static_cast<int>(reference.context);
   return settings;
 }
 
