@@ -31,6 +31,7 @@ const char kVersionOption[] = "--version";
 const char kVersionLine[] = "logsift version %d.%d.%d%s(%s)\n";
 
 const char kCannotRead[] = "can not read %s: %s\n";
+const char kPassedOver[] = "passed over %s: %s is there too\n";
 const char kCannotWrite[] = "can not write to %s: %s\n";
 const char kNoSettingsFile[] = "no settings file at %s\n";
 const char kContextCut[] =
@@ -38,6 +39,10 @@ const char kContextCut[] =
     "were left out\n";
 
 void report_context_cut() { report(kContextCut); }
+
+void report_passed_over(const std::string& archive, const std::string& plain) {
+  report(kPassedOver, archive.c_str(), plain.c_str());
+}
 const char kNoSuchFile[] = "no such file";
 
 // False after telling the user what is wrong with the command line.
@@ -234,6 +239,7 @@ int run_search(int argc, char** argv, const std::string& directory) {
   ScanTask task{folder, settings.search, {writer.get(), &report_cannot_read}};
   task.lexicon = lexicon;
   task.output.context_cut = &report_context_cut;
+  task.output.passed_over = &report_passed_over;
   TermTally tally;
   task.output.tally = counts_terms(line, settings.search) ? &tally : nullptr;
   const std::unique_ptr<ProgressLine> progress = progress_line(settings, folder);

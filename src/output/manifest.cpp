@@ -82,6 +82,12 @@ std::string render_manifest(const Manifest& m) {
     string_member(file, out, "name", log.name);
     number_member(file, out, "size", log.bytes);
     string_member(file, out, "sha256", log.sha256);
+    if (log.compressed) {
+      number_member(file, out, "content_size", log.content_bytes);
+      string_member(file, out, "content_sha256", log.content_sha256);
+      file.member("compressed");
+      out += "true";
+    }
     number_member(file, out, "records", log.records);
     number_member(file, out, "matches", log.matches);
     string_member(file, out, "status", log.cannot_read.empty() ? kReadWhole : log.cannot_read);
