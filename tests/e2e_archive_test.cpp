@@ -47,8 +47,8 @@ std::vector<ArchiveCase> archive_cases() {
   const std::string first = record("hit first") + "\r\n";
   const std::string first_packed = gzip(first);
   return {
-      {"an archived month is searched as its plain text would be",
-       [=](const Fixture& f) { f.write(kJanGz, packed); }, kJanuaryPrinted, "", false},
+      {"an archived month is searched as its plain text would be", [=](const Fixture& f) { f.write(kJanGz, packed); },
+       kJanuaryPrinted, "", false},
       {"members one after another are one text",
        [=](const Fixture& f) { f.write(kJanGz, first_packed + gzip(record("hit second") + "\r\n", 1)); },
        printed("hit first") + printed("hit second"), "", false},
@@ -59,13 +59,12 @@ std::vector<ArchiveCase> archive_cases() {
        [=](const Fixture& f) { f.write(kJanGz, first_packed + packed.substr(0, packed.size() / 2)); },
        printed("hit first"), "can not read %s: compressed data ends early\n", false},
       {"a trailer whose CRC is wrong: the text stands, its fault is told",
-       [=](const Fixture& f) { f.write(kJanGz, flipped(first_packed, first_packed.size() - 7)); },
-       printed("hit first"), "can not read %s: corrupt compressed data after " + std::to_string(first.size()) + " bytes\n",
-       false},
+       [=](const Fixture& f) { f.write(kJanGz, flipped(first_packed, first_packed.size() - 7)); }, printed("hit first"),
+       "can not read %s: corrupt compressed data after " + std::to_string(first.size()) + " bytes\n", false},
       {"plain text named .gz", [=](const Fixture& f) { f.write(kJanGz, kJanuary); }, "",
        "can not read %s: corrupt compressed data after 0 bytes\n", false},
-      {"a folder named like an archive",
-       [](const Fixture& f) { std::filesystem::create_directory(f.dir() / kJanGz); }, "", "can not read %s: ", true},
+      {"a folder named like an archive", [](const Fixture& f) { std::filesystem::create_directory(f.dir() / kJanGz); },
+       "", "can not read %s: ", true},
       {"both: the plain log is the month's, the archive is passed over",
        [=](const Fixture& f) {
          f.write(kJanGz, packed);

@@ -192,8 +192,9 @@ TEST(GzipSource, RestOfTheStoredBytesIsObserved) {
 // Through the line reader, the decompressed bytes follow the plain month's
 // line rules: CR LF, a NUL, a last line without its end, a Ctrl-Z.
 TEST(GzipSource, LinesAsInAPlainMonth) {
-  const std::string text = "one\r\ntwo\0x\nthree\x1A"
-                           "after\n"s;
+  const std::string text =
+      "one\r\ntwo\0x\nthree\x1A"
+      "after\n"s;
   for (const std::string& stored_bytes : {text, gzip(text)}) {
     MemorySource plain(stored_bytes);
     MemorySource packed(stored_bytes);

@@ -68,11 +68,11 @@ class GzipSource final : public ByteSource {
   ByteSource& stored_;
   std::unique_ptr<Inflater> inflater_;
   ByteObserver* stored_observer_ = nullptr;
-  std::uint64_t stored_left_;         // stored bytes left of the size at the open
-  std::uint64_t stored_read_ = 0;     // stored bytes read
-  std::uint64_t handed_out_ = 0;      // decompressed bytes handed out
-  bool stored_ended_ = false;         // the stored bytes are all read
-  bool stored_failed_ = false;        // reading them failed
-  bool in_member_ = true;             // a member is due or under way: the stored bytes may not end here
-  std::string fault_;                 // the fault to tell at the next read, once the bytes before it are out
+  std::uint64_t stored_left_;      // stored bytes left of the size at the open
+  std::uint64_t stored_read_ = 0;  // stored bytes read
+  std::uint64_t handed_out_ = 0;   // decompressed bytes handed out
+  bool stored_ended_ = false;      // the stored bytes are all read
+  bool stored_failed_ = false;     // reading them failed
+  bool in_member_ = true;          // a member is due or under way: the stored bytes may not end here
+  std::string fault_;              // the fault to tell at the next read, once the bytes before it are out
 };

@@ -15,8 +15,8 @@ struct LogResult {
   std::string sha256;         // of those bytes, hex; only when hashing
   std::uint64_t records = 0;  // record lines handed over by the finder
   std::uint64_t matches = 0;
-  std::string cannot_read;  // why it could not be read (whole); empty when it was
-  bool compressed = false;    // the month was read from its .txt.gz
+  std::string cannot_read;          // why it could not be read (whole); empty when it was
+  bool compressed = false;          // the month was read from its .txt.gz
   std::uint64_t content_bytes = 0;  // compressed: the decompressed bytes searched; counted when hashing
   std::string content_sha256;       // compressed: of those bytes, hex; only when hashing
 };

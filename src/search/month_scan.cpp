@@ -74,7 +74,7 @@ struct Scanner final : RecordSink {
   std::unique_ptr<Hasher> stored_hasher;
   // The current month's archive while it is read; nullptr for a plain month.
   const GzipSource* archive = nullptr;
-  LogResult log;                   // of the current month
+  LogResult log;  // of the current month
   std::uint64_t all_matches = 0;
 
   ContextWindow window;
