@@ -256,7 +256,8 @@ TEST(Faults, AFileThatGrowsWhileSearched) {
 }
 
 // An archive is read as it was when opened: members appended while it is
-// searched are not read, and nothing is said of them.
+// searched are not read, and nothing is said of them. (The writer may append
+// some before the program opens it: those are read, whole and in order.)
 TEST(Faults, AnArchiveThatGrowsWhileSearched) {
   Fixture f;
   f.write_ini(kIni);
@@ -283,7 +284,12 @@ TEST(Faults, AnArchiveThatGrowsWhileSearched) {
   writer.join();
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
-  EXPECT_TRUE(r.out == expected) << "the records at the open, and no others";
+  ASSERT_TRUE(r.out.compare(0, expected.size(), expected) == 0) << "the records there at the start, all in order";
+  std::string appended;
+  for (int i = 0; appended.size() < r.out.size() - expected.size(); ++i) {
+    appended += printed("hit later " + std::to_string(i));
+  }
+  EXPECT_TRUE(r.out.substr(expected.size()) == appended) << "then whole appended members, in order";
 }
 
 // A gigabyte of zeros in an archive of a megabyte (1,024 members of a MiB of

@@ -79,6 +79,7 @@ std::string render_manifest(const Manifest& m) {
     if (!log.exists) continue;
     files.element();
     Block file(out, 2, '{', '}');
+    if (!log.dir.empty()) string_member(file, out, "dir", log.dir);
     string_member(file, out, "name", log.name);
     number_member(file, out, "size", log.bytes);
     string_member(file, out, "sha256", log.sha256);
@@ -100,7 +101,7 @@ std::string render_manifest(const Manifest& m) {
   for (const LogResult& log : m.logs) {
     if (log.exists) continue;
     missing.element();
-    append_json_string(out, log.name);
+    append_json_string(out, log.dir.empty() ? log.name : platform_join_path(log.dir, log.name));
   }
   missing.end();
 

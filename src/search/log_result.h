@@ -18,5 +18,6 @@ struct LogResult {
   std::string cannot_read;          // why it could not be read (whole); empty when it was
   bool compressed = false;          // the month was read from its .txt.gz
   std::uint64_t content_bytes = 0;  // compressed: the decompressed bytes searched; counted when hashing
-  std::string content_sha256;       // compressed: of those bytes, hex; only when hashing
+  std::string content_sha256{};     // compressed: of those bytes, hex; only when hashing
+  std::string dir{};                // the log's folder as given, when more than one is searched
 };

@@ -78,7 +78,8 @@ struct Scanner final : RecordSink {
   std::uint64_t all_matches = 0;
 
   ContextWindow window;
-  bool cut_told = false;  // the caller was told that the context was cut
+  bool cut_told = false;     // the caller was told that the context was cut
+  std::string folder_shown;  // the current folder, when more than one is searched
 
   // The terms a match hits, when they are counted or shown.
   const bool wants_terms;
@@ -138,6 +139,7 @@ struct Scanner final : RecordSink {
                       full ? record.fields() : kNoFields, record.file()};
     found.match = is_a_match;
     if (wants_terms) found.terms = is_a_match ? &hit_numbers : &no_terms;
+    found.dir = folder_shown;
     before_output();
     writer->record(found);
     return !writer->failed();
@@ -186,6 +188,13 @@ struct Scanner final : RecordSink {
     return counter.records;
   }
 
+  // Starts on another server's folder: no conversation goes on from the one
+  // before, whose conference ids were its own.
+  void start_folder(const std::string& folder) {
+    folder_shown = folder;
+    window = ContextWindow(static_cast<std::size_t>(settings.context), output.context_budget);
+  }
+
   // Before anything is written: the progress line is erased first.
   void before_output() {
     if (output.progress) output.progress->before_output();
@@ -202,6 +211,7 @@ struct Scanner final : RecordSink {
     log = LogResult{};
     log.name = path.substr(path.find_last_of(platform_path_separators()) + 1);
     log.exists = true;
+    log.dir = folder_shown;
     stored_hasher.reset();
     if (hashing) {
       hasher = std::make_unique<Hasher>();
@@ -348,17 +358,22 @@ bool scan_event_logs(const ScanTask& task) {
   Scanner scanner(task);
   scanner.before_output();
   scanner.writer->start();
-  const bool walked = for_each_month(task.settings.start, task.settings.end, [&](int year, int month) {
-    const bool written = scanner.scan_month(task.directory, year, month);
-    const LogResult& log = scanner.end_log();
-    // The count form writes its month lines here.
-    scanner.before_output();
-    scanner.writer->month_done({year, month}, log.exists, log.matches);
-    if (task.output.audit != nullptr) task.output.audit->push_back(log);
-    // A message flushes the results first, which can fail there too.
-    return written && !scanner.writer->failed();
-  });
-  if (!walked) return false;
+  std::vector<std::string> folders{task.directory};
+  folders.insert(folders.end(), task.more_directories.begin(), task.more_directories.end());
+  for (const std::string& folder : folders) {
+    if (folders.size() > 1) scanner.start_folder(folder);
+    const bool walked = for_each_month(task.settings.start, task.settings.end, [&](int year, int month) {
+      const bool written = scanner.scan_month(folder, year, month);
+      const LogResult& log = scanner.end_log();
+      // The count form writes its month lines here.
+      scanner.before_output();
+      scanner.writer->month_done({year, month}, log.exists, log.matches);
+      if (task.output.audit != nullptr) task.output.audit->push_back(log);
+      // A message flushes the results first, which can fail there too.
+      return written && !scanner.writer->failed();
+    });
+    if (!walked) return false;
+  }
   scanner.before_output();
   scanner.writer->finish();
   return !scanner.writer->failed();

@@ -54,9 +54,15 @@ struct ScanTask {
   ScanLoop loop = ScanLoop::fastest;
   // How the loop finds the lines it reads (scan_loop.h).
   ScanPath path = ScanPath::fastest;
+  // More folders, each another server's, searched after directory in the
+  // order given, each over the whole range. With any, every record found and
+  // every month's value names its folder, as given, and a conference's
+  // context is kept per folder: conference ids are each server's own.
+  std::vector<std::string> more_directories{};
 };
 
-// Searches the months from task.settings.start to task.settings.end. A month
+// Searches the months from task.settings.start to task.settings.end, in each
+// folder of the task in turn. A month
 // is its plain log when that is there, else its compressed one
 // (month_log.h, gzip_source.h), whose faults are told as a month's that
 // cannot be read. A missing month is passed over: nothing is said of it, and
