@@ -6,7 +6,10 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "search/month_scan.h"
+#include "search/sink/scan_progress.h"
 #include "support/fixture.h"
 #include "support/gzip.h"
 #include "support/records.h"
@@ -124,6 +127,47 @@ TEST(EndToEndArchive, CountsAnArchivedMonth) {
   RunResult r = f.run();
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, as_written("2007_01 3\ntotal 3\n"));
+}
+
+// What the progress line is told: each log's name as it starts, and the bytes
+// read.
+struct ProgressSeen final : ScanProgress {
+  std::vector<std::string> logs;
+  std::uint64_t bytes = 0;
+  void log_started(const std::string& file_name) override { logs.push_back(file_name); }
+  void advanced(std::uint64_t more, std::uint64_t) override { bytes += more; }
+  void before_output() override {}
+};
+
+struct NoWriter final : ResultWriter {
+  void record(const FoundRecord&) override {}
+  bool failed() const override { return false; }
+};
+
+void ignore(const std::string&, const std::string&) {}
+
+// The progress of an archive is its bytes as stored, which make its part of
+// the total: the line reaches its end at the end.
+TEST(EndToEndArchive, ProgressCountsTheStoredBytes) {
+  Fixture f;
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += record("hit " + std::to_string(i)) + "\r\n";
+  const std::string packed = gzip(text);
+  const std::string plain = record("hit february") + "\r\n";
+  f.write(kJanGz, packed);
+  f.write(kFeb, plain);
+  SearchSettings settings;
+  settings.start = {2007, 1};
+  settings.end = {2007, 3};
+  settings.search_strings[0] = "hit";
+  NoWriter writer;
+  ProgressSeen progress;
+  ScanTask task{f.dir().string(), settings, {&writer, &ignore}};
+  task.output.progress = &progress;
+  ASSERT_TRUE(scan_event_logs(task));
+  EXPECT_EQ(progress.logs, (std::vector<std::string>{kJanGz, kFeb}));
+  EXPECT_EQ(progress.bytes, packed.size() + plain.size());
+  EXPECT_EQ(log_bytes(f.dir().string(), settings.start, settings.end), packed.size() + plain.size());
 }
 
 }  // namespace

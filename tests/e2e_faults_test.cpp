@@ -298,6 +298,9 @@ TEST(Faults, AnArchiveThatGrowsWhileSearched) {
 // bound, which an archive read whole into memory or read again and again
 // would break; bench/run measures the speed.
 TEST(Faults, DecompressionBomb) {
+  // Under a wrapper (valgrind) a gigabyte takes minutes, and neither memory
+  // nor time would be the program's; the other archives are run there.
+  if (std::getenv("LOGSIFT_TEST_WRAPPER")) GTEST_SKIP() << "the program runs under a wrapper";
   Fixture f;
   f.write_ini(kIni);
   const fs::path bomb = f.dir() / "mcu_event_log_2007_01.txt.gz";
@@ -310,7 +313,7 @@ TEST(Faults, DecompressionBomb) {
   const auto zcat_took = std::chrono::steady_clock::now() - inflated;
   // As for the long line below: /usr/bin/time forks the program from a small
   // process, which this test's is not.
-  const bool measured = fs::exists("/usr/bin/time") && !std::getenv("LOGSIFT_TEST_WRAPPER");
+  const bool measured = fs::exists("/usr/bin/time");
   const std::string rss_file = (f.dir().parent_path() / "rss").string();
   const auto started = std::chrono::steady_clock::now();
   RunResult r = f.run(
