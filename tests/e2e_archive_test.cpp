@@ -102,7 +102,7 @@ TEST(EndToEndArchive, ArchivedMonths) {
       EXPECT_GT(r.err.size(), err.size() + 2) << "the reason is missing";
       EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line";
     } else {
-      EXPECT_EQ(r.err, err);
+      EXPECT_EQ(r.err, as_written(err));
     }
   }
 }
