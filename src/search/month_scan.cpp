@@ -258,6 +258,9 @@ struct Scanner final : RecordSink {
     }
     begin_log(compressed);
     log.compressed = true;
+    // Hashed also when it cannot be opened: its digests are then those of no
+    // bytes, as a plain log's are.
+    if (hashing) stored_hasher = std::make_unique<Hasher>();
     switch (file.open(compressed, reason)) {
       case OpenStatus::missing:
         begin_log(plain);
@@ -270,14 +273,11 @@ struct Scanner final : RecordSink {
   }
 
   // Searches the decompressed lines of the archive at path, open in file,
-  // hashing its stored bytes whole when hashing. False when the output has
+  // hashing its stored bytes whole when hashing (into stored_hasher). False when the output has
   // failed.
   bool scan_archive(FileSource& file, const std::string& path) {
     GzipSource source(file);
-    if (hashing) {
-      stored_hasher = std::make_unique<Hasher>();
-      source.observe_stored(stored_hasher.get());
-    }
+    source.observe_stored(stored_hasher.get());
     archive = &source;
     const bool output_ok = scan_source(source, path);
     archive = nullptr;
