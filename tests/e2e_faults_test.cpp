@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "support/fixture.h"
+#include "support/gzip.h"
 #include "support/records.h"
 
 namespace fs = std::filesystem;
@@ -252,6 +253,94 @@ TEST(Faults, AFileThatGrowsWhileSearched) {
   for (int i = 0; i < 100000; ++i) expected_start += printed("hit " + std::to_string(i) + " " + std::string(100, 'm'));
   EXPECT_TRUE(r.out.compare(0, expected_start.size(), expected_start) == 0);
   expect_whole_records(r.out, allowed);
+}
+
+// An archive is read as it was when opened: members appended while it is
+// searched are not read, and nothing is said of them. (The writer may append
+// some before the program opens it: those are read, whole and in order.)
+TEST(Faults, AnArchiveThatGrowsWhileSearched) {
+  Fixture f;
+  f.write_ini(kIni);
+  const fs::path log = f.dir() / "mcu_event_log_2007_01.txt.gz";
+  std::string text;
+  std::string expected = kAnnounced;
+  for (int i = 0; i < 100000; ++i) {
+    const std::string m = "hit " + std::to_string(i) + " " + std::string(100, 'm');
+    text += record(m) + "\r\n";
+    expected += printed(m);
+  }
+  f.write(log.filename().string(), gzip(text, 1));
+  std::atomic<bool> stop{false};
+  std::thread writer([&] {
+    int fd = open(log.c_str(), O_WRONLY | O_APPEND);
+    for (int i = 0; i < 20000 && !stop; ++i) {
+      const std::string member = gzip(record("hit later " + std::to_string(i)) + "\r\n");
+      if (write(fd, member.data(), member.size()) < 0) break;
+    }
+    close(fd);
+  });
+  RunResult r = f.run();
+  stop = true;
+  writer.join();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  ASSERT_TRUE(r.out.compare(0, expected.size(), expected) == 0) << "the records there at the start, all in order";
+  std::string appended;
+  for (int i = 0; appended.size() < r.out.size() - expected.size(); ++i) {
+    appended += printed("hit later " + std::to_string(i));
+  }
+  EXPECT_TRUE(r.out.substr(expected.size()) == appended) << "then whole appended members, in order";
+}
+
+// A gigabyte of zeros in an archive of a megabyte (1,024 members of a MiB of
+// zeros each, one stream), then a record: read as a stream, in little memory
+// and about as fast as zcat inflates it. The time is held only to a generous
+// bound, which an archive read whole into memory or read again and again
+// would break; bench/run measures the speed.
+TEST(Faults, DecompressionBomb) {
+  // Under a wrapper (valgrind) a gigabyte takes minutes, and neither memory
+  // nor time would be the program's; the other archives are run there.
+  if (std::getenv("LOGSIFT_TEST_WRAPPER")) GTEST_SKIP() << "the program runs under a wrapper";
+  Fixture f;
+  f.write_ini(kIni);
+  const fs::path bomb = f.dir() / "mcu_event_log_2007_01.txt.gz";
+  std::string stored;
+  const std::string member = gzip(std::string(1 << 20, '\0'), 9);
+  for (int n = 0; n < 1024; ++n) stored += member;
+  f.write(bomb.filename().string(), stored + gzip("\n" + record("hit after the zeros") + "\r\n"));
+  const auto inflated = std::chrono::steady_clock::now();
+  ASSERT_EQ(std::system(("zcat '" + bomb.string() + "' > /dev/null").c_str()), 0);
+  const auto zcat_took = std::chrono::steady_clock::now() - inflated;
+  // As for the long line below: /usr/bin/time forks the program from a small
+  // process, which this test's is not.
+  const bool measured = fs::exists("/usr/bin/time");
+  const std::string rss_file = (f.dir().parent_path() / "rss").string();
+  const auto started = std::chrono::steady_clock::now();
+  RunResult r = f.run(
+      {}, "",
+      measured ? std::vector<std::string>{"/usr/bin/time", "-f", "%M", "-o", rss_file} : std::vector<std::string>{});
+  const auto took = std::chrono::steady_clock::now() - started;
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, kAnnounced + printed("hit after the zeros"));
+  if (!measured) GTEST_SKIP() << "peak memory not measured: no /usr/bin/time, or the program runs under a wrapper";
+  long rss_kib = 0;
+  std::FILE* in = std::fopen(rss_file.c_str(), "r");
+  ASSERT_NE(in, nullptr);
+  ASSERT_EQ(std::fscanf(in, "%ld", &rss_kib), 1);
+  std::fclose(in);
+  const auto ms = [](std::chrono::steady_clock::duration d) {
+    return static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
+  };
+  std::printf("1 GiB of zeros: zcat %lld ms, logsift %lld ms, peak memory %ld KiB\n", ms(zcat_took), ms(took), rss_kib);
+  // AddressSanitizer's runtime alone takes about 20 MB.
+#if defined(__SANITIZE_ADDRESS__)
+  const long bound_kib = 48 * 1024;
+#else
+  const long bound_kib = 16 * 1024;
+#endif
+  EXPECT_LT(rss_kib, bound_kib);
+  EXPECT_LT(took, zcat_took * 4 + std::chrono::seconds(5));
 }
 
 TEST(Faults, AFileTruncatedWhileSearched) {

@@ -55,6 +55,11 @@ bool apply(CommandLine& line, const Found& found, const std::string& value, int&
     case OptionKind::path:
       // An empty path would read as no path at all.
       if (value.empty()) line.problem = CommandLineProblem::missing_value;
+      // --dir again names another folder to search.
+      if (row.path == RunPath::dir && !line.dir.empty()) {
+        line.more_dirs.push_back(value);
+        break;
+      }
       path_of(line, row.path) = value;
       break;
     case OptionKind::slots:

@@ -17,6 +17,7 @@ struct CommandLine {
   SettingOverrides overrides;
   // The paths, as given; empty when not given.
   std::string dir;
+  std::vector<std::string> more_dirs;  // each --dir after the first, in order: more servers' folders
   std::string config;
   std::string output;
   std::string manifest;

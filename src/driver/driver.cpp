@@ -31,6 +31,12 @@ const char kVersionOption[] = "--version";
 const char kVersionLine[] = "logsift version %d.%d.%d%s(%s)\n";
 
 const char kCannotRead[] = "can not read %s: %s\n";
+const char kPassedOver[] = "passed over %s: %s is there too\n";
+// The announcement's end when more than one folder is searched.
+const char kInFolders[] = ", in ";
+const char kFolderQuote[] = "'";
+const char kFolderComma[] = ", ";
+const char kFolderAnd[] = " and ";
 const char kCannotWrite[] = "can not write to %s: %s\n";
 const char kNoSettingsFile[] = "no settings file at %s\n";
 const char kContextCut[] =
@@ -38,6 +44,10 @@ const char kContextCut[] =
     "were left out\n";
 
 void report_context_cut() { report(kContextCut); }
+
+void report_passed_over(const std::string& archive, const std::string& plain) {
+  report(kPassedOver, archive.c_str(), plain.c_str());
+}
 const char kNoSuchFile[] = "no such file";
 
 // False after telling the user what is wrong with the command line.
@@ -103,10 +113,23 @@ TextStream results_stream(const ReplacingFile& results, OutputFormat format) {
           results.is_stdout() && platform_stdout_is_console()};
 }
 
+// The announcement's words for the folders searched: none for one, else
+// ", in 'A', 'B' and 'C'".
+std::string folders_announced(const std::vector<std::string>& folders) {
+  if (folders.size() < 2) return "";
+  std::string text = kInFolders;
+  for (std::size_t k = 0; k < folders.size(); ++k) {
+    if (k > 0) text += k + 1 == folders.size() ? kFolderAnd : kFolderComma;
+    text += kFolderQuote + folders[k] + kFolderQuote;
+  }
+  return text;
+}
+
 // The announcement: with the results in text, on standard error in the data
 // formats, where it would spoil the data.
-void announce(const RunSettings& settings, const TextStream& stream) {
-  const std::string announcement = format_announcement(settings.search);
+void announce(const RunSettings& settings, const std::vector<std::string>& folders, const TextStream& stream) {
+  std::string announcement = format_announcement(settings.search);
+  announcement.insert(announcement.size() - 1, folders_announced(folders));
   if (settings.format != OutputFormat::text) {
     report("%s", announcement.c_str());
     return;
@@ -115,10 +138,11 @@ void announce(const RunSettings& settings, const TextStream& stream) {
 }
 
 // Shown to a person waiting at a terminal, and only there; null otherwise.
-std::unique_ptr<ProgressLine> progress_line(const RunSettings& settings, const std::string& folder) {
+std::unique_ptr<ProgressLine> progress_line(const RunSettings& settings, const std::vector<std::string>& folders) {
   if (!settings.progress || !platform_stderr_is_terminal()) return nullptr;
-  return std::make_unique<ProgressLine>(ProgressLine::Terminal{stderr, platform_stderr_is_console()},
-                                        log_bytes(folder, settings.search.start, settings.search.end));
+  std::uint64_t total = 0;
+  for (const std::string& folder : folders) total += log_bytes(folder, settings.search.start, settings.search.end);
+  return std::make_unique<ProgressLine>(ProgressLine::Terminal{stderr, platform_stderr_is_console()}, total);
 }
 
 // The scan; false after telling the user that it ran out of memory. Whatever
@@ -223,20 +247,27 @@ int run_search(int argc, char** argv, const std::string& directory) {
       !check_what_to_find(settings.search, line.overrides.count("terms_file") != 0, settings_path, lexicon)) {
     return 1;
   }
-  std::string folder;
-  if (!logs_folder(line.dir, settings.log_dir, settings_path, directory, folder)) return 1;
+  std::vector<std::string> dirs;
+  if (!line.dir.empty()) dirs.push_back(line.dir);
+  dirs.insert(dirs.end(), line.more_dirs.begin(), line.more_dirs.end());
+  std::vector<std::string> folders;
+  if (!logs_folders(dirs, settings.log_dir, settings_path, directory, folders)) return 1;
+  const std::string& folder = folders.front();
+  const std::vector<std::string> more_folders(folders.begin() + 1, folders.end());
   ReplacingFile results;
   if (!open_file(results, line.output)) return 1;
   const TextStream stream = results_stream(results, settings.format);
-  announce(settings, stream);
-  const std::unique_ptr<ResultWriter> writer =
-      make_result_writer(settings.format, stream, settings.search.context_given, lexicon != nullptr);
+  announce(settings, folders, stream);
+  const std::unique_ptr<ResultWriter> writer = make_result_writer(
+      settings.format, stream, settings.search.context_given, lexicon != nullptr, !more_folders.empty());
   ScanTask task{folder, settings.search, {writer.get(), &report_cannot_read}};
+  task.more_directories = more_folders;
   task.lexicon = lexicon;
   task.output.context_cut = &report_context_cut;
+  task.output.passed_over = &report_passed_over;
   TermTally tally;
   task.output.tally = counts_terms(line, settings.search) ? &tally : nullptr;
-  const std::unique_ptr<ProgressLine> progress = progress_line(settings, folder);
+  const std::unique_ptr<ProgressLine> progress = progress_line(settings, folders);
   task.output.progress = progress.get();
   std::vector<LogResult> months;
   if (!line.manifest.empty()) task.output.audit = &months;
@@ -250,7 +281,7 @@ int run_search(int argc, char** argv, const std::string& directory) {
   // results: they tell what was found.
   if (!line.hits.empty() && !write_file(line.hits, render_hit_report(tally))) status = 1;
   if (line.manifest.empty()) return status;
-  const ShownRun shown{settings, settings_path, folder, line.output};
+  const ShownRun shown{settings, settings_path, folder, line.output, &more_folders};
   Manifest manifest = manifest_of_run(started, shown, months, status);
   if (uses_query_language(settings.search)) manifest.terms = &tally;
   return write_file(line.manifest, render_manifest(manifest)) ? status : 1;

@@ -2,6 +2,7 @@
 
 #include "driver/driver.h"
 #include "platform/platform.h"
+#include "settings/setting_keys.h"
 
 namespace {
 
@@ -22,23 +23,36 @@ std::string path_from_settings(const std::string& settings_path, const std::stri
   return platform_is_absolute_path(named) ? named : platform_join_path(folder_of(settings_path), named);
 }
 
-bool logs_folder(const std::string& dir_option, const std::string& log_dir, const std::string& settings_path,
-                 const std::string& program_folder, std::string& folder) {
-  if (!dir_option.empty()) {
-    folder = dir_option;
-  } else if (!log_dir.empty()) {
-    folder = path_from_settings(settings_path, log_dir);
+bool logs_folders(const std::vector<std::string>& dir_options, const std::string& log_dir,
+                  const std::string& settings_path, const std::string& program_folder,
+                  std::vector<std::string>& folders) {
+  folders.clear();
+  if (!dir_options.empty()) {
+    folders = dir_options;
   } else {
-    folder = program_folder;
+    std::size_t begin = 0;
+    while (begin <= log_dir.size()) {
+      std::size_t end = log_dir.find(kLogDirSeparator, begin);
+      if (end == std::string::npos) end = log_dir.size();
+      if (end > begin) folders.push_back(path_from_settings(settings_path, log_dir.substr(begin, end - begin)));
+      begin = end + 1;
+    }
+  }
+  if (folders.empty()) {
+    folders.push_back(program_folder);
     return true;
   }
-  // Every month would look missing, or fail for its length, and the search
-  // would find nothing: said once, before anything is searched.
-  if (platform_folder_too_long(folder)) {
-    report_cannot_read(folder, kFolderTooLong);
-    return false;
+  for (const std::string& folder : folders) {
+    // Every month would look missing, or fail for its length, and the search
+    // would find nothing: said once, before anything is searched.
+    if (platform_folder_too_long(folder)) {
+      report_cannot_read(folder, kFolderTooLong);
+      return false;
+    }
+    if (!platform_is_directory(folder)) {
+      report_cannot_read(folder, kNoSuchFolder);
+      return false;
+    }
   }
-  if (platform_is_directory(folder)) return true;
-  report_cannot_read(folder, kNoSuchFolder);
-  return false;
+  return true;
 }

@@ -79,9 +79,16 @@ std::string render_manifest(const Manifest& m) {
     if (!log.exists) continue;
     files.element();
     Block file(out, 2, '{', '}');
+    if (!log.dir.empty()) string_member(file, out, "dir", log.dir);
     string_member(file, out, "name", log.name);
     number_member(file, out, "size", log.bytes);
     string_member(file, out, "sha256", log.sha256);
+    if (log.compressed) {
+      number_member(file, out, "content_size", log.content_bytes);
+      string_member(file, out, "content_sha256", log.content_sha256);
+      file.member("compressed");
+      out += "true";
+    }
     number_member(file, out, "records", log.records);
     number_member(file, out, "matches", log.matches);
     string_member(file, out, "status", log.cannot_read.empty() ? kReadWhole : log.cannot_read);
@@ -94,7 +101,7 @@ std::string render_manifest(const Manifest& m) {
   for (const LogResult& log : m.logs) {
     if (log.exists) continue;
     missing.element();
-    append_json_string(out, log.name);
+    append_json_string(out, log.dir.empty() ? log.name : platform_join_path(log.dir, log.name));
   }
   missing.end();
 

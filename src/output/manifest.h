@@ -25,13 +25,16 @@ struct Manifest {
 // brackets; an empty object or array as {} or []), and a newline. Members in
 // this order: tool, started, finished, settings (an object of the settings'
 // names in order, each value a string), files (an array of an object for each
-// log that exists: name, size (its bytes), sha256, records, matches, status:
-// "ok" or why it could not be read), missing (an array of the names of the
-// logs that do not), terms (when given: the hit report's rows, hit_report.h,
-// each an object of term, records, unique, first, last), matches (the sum of
-// the logs'), exit_status. Numbers as decimal integers; all text as JSON strings
-// through append_json_string, so valid UTF-8 with U+FFFD for each byte that
-// is not. Setting names are written as given: unique names are the caller's.
+// log that exists: dir (its folder as given, when more than one was
+// searched), name, size (its bytes), sha256, for a month stored
+// compressed content_size, content_sha256 (of its decompressed bytes) and
+// compressed (true), then records, matches, status: "ok" or why it could not
+// be read), missing (an array of the names of the logs that do not, each
+// joined to its folder when more than one was searched), terms (when given:
+// the hit report's rows, hit_report.h, each an object of term, records,
+// unique, first, last), matches (the sum of the logs'), exit_status. Numbers as decimal integers; all text as JSON
+// strings through append_json_string, so valid UTF-8 with U+FFFD for each byte that is not. Setting names are written
+// as given: unique names are the caller's.
 std::string render_manifest(const Manifest& m);
 
 // when as UTC in ISO 8601 to the second with a Z, e.g. 2026-12-10T14:53:07Z;

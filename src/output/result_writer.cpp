@@ -18,6 +18,8 @@ const char kJsonContext[] = ",\"match\":false";
 // What sets a context line apart from a match in text.
 const char kContextIndent[] = "  ";
 const char kCsvTermsColumn[] = ",terms";
+const char kCsvDirColumn[] = ",dir";
+const char kJsonDir[] = ",\"dir\":";
 const char kJsonTerms[] = ",\"terms\":[";
 const char kCsvLineEnd[] = "\r\n";
 const char kCountLine[] = "%04d_%02d %" PRIu64 "\n";
@@ -66,8 +68,12 @@ struct Row {
 
 class CsvWriter final : public ResultWriter {
  public:
-  CsvWriter(const TextStream& stream, bool mark_matches, bool show_terms)
-      : stream_(stream), show_controls_(stream.show_controls), mark_matches_(mark_matches), show_terms_(show_terms) {}
+  CsvWriter(const TextStream& stream, bool mark_matches, bool show_terms, bool show_dir)
+      : stream_(stream),
+        show_controls_(stream.show_controls),
+        mark_matches_(mark_matches),
+        show_terms_(show_terms),
+        show_dir_(show_dir) {}
 
   bool shows_terms() const override { return show_terms_; }
 
@@ -77,6 +83,7 @@ class CsvWriter final : public ResultWriter {
     line_ = kCsvHeader;
     if (mark_matches_) line_ += kCsvMatchColumn;
     if (show_terms_) line_ += kCsvTermsColumn;
+    if (show_dir_) line_ += kCsvDirColumn;
     end_line();
   }
 
@@ -92,6 +99,10 @@ class CsvWriter final : public ResultWriter {
     if (show_terms_) {
       line_ += ',';
       append_numbers(line_, r.terms, ';');
+    }
+    if (show_dir_) {
+      line_ += ',';
+      append_field(r.dir);
     }
     end_line();
   }
@@ -124,14 +135,15 @@ class CsvWriter final : public ResultWriter {
   bool show_controls_;
   bool mark_matches_;
   bool show_terms_;
+  bool show_dir_;
   std::string line_;
   std::string shown_;
 };
 
 class JsonLinesWriter final : public ResultWriter {
  public:
-  JsonLinesWriter(const TextStream& stream, bool mark_matches, bool show_terms)
-      : stream_(stream), mark_matches_(mark_matches), show_terms_(show_terms) {}
+  JsonLinesWriter(const TextStream& stream, bool mark_matches, bool show_terms, bool show_dir)
+      : stream_(stream), mark_matches_(mark_matches), show_terms_(show_terms), show_dir_(show_dir) {}
 
   bool shows_terms() const override { return show_terms_; }
 
@@ -156,6 +168,10 @@ class JsonLinesWriter final : public ResultWriter {
     append_json_string(line_, r.message);
     line_ += ",\"message_base64\":";
     append_json_string(line_, r.coded);
+    if (show_dir_) {
+      line_ += kJsonDir;
+      append_json_string(line_, r.dir);
+    }
     line_ += ",\"file\":";
     append_json_string(line_, r.file_name);
     if (mark_matches_) line_ += r.match ? kJsonMatch : kJsonContext;
@@ -178,6 +194,7 @@ class JsonLinesWriter final : public ResultWriter {
   TextStream stream_;
   bool mark_matches_;
   bool show_terms_;
+  bool show_dir_;
   std::string line_;
 };
 
@@ -217,10 +234,10 @@ void write_text_line(const TextStream& stream, std::string_view text) {
 }
 
 std::unique_ptr<ResultWriter> make_result_writer(OutputFormat format, const TextStream& stream, bool mark_matches,
-                                                 bool show_terms) {
+                                                 bool show_terms, bool show_dir) {
   switch (format) {
-    case OutputFormat::csv: return std::make_unique<CsvWriter>(stream, mark_matches, show_terms);
-    case OutputFormat::jsonl: return std::make_unique<JsonLinesWriter>(stream, mark_matches, show_terms);
+    case OutputFormat::csv: return std::make_unique<CsvWriter>(stream, mark_matches, show_terms, show_dir);
+    case OutputFormat::jsonl: return std::make_unique<JsonLinesWriter>(stream, mark_matches, show_terms, show_dir);
     case OutputFormat::count: return std::make_unique<CountWriter>(stream.file);
     case OutputFormat::text: break;
   }

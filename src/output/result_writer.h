@@ -32,6 +32,9 @@ void write_text_line(const TextStream& stream, std::string_view line);
 // record as its line with two blanks in front. With show_terms (a lexicon was
 // given), csv has a last column "terms" and jsonl a last key "terms": the
 // numbers of the terms each match hits (FoundRecord::terms), separated by ";"
-// in csv, a JSON array in jsonl; none for a context record.
+// in csv, a JSON array in jsonl; none for a context record. With show_dir
+// (more than one folder is searched), csv has a last column "dir" and jsonl a
+// key "dir" before "file": the record's folder as given (FoundRecord::dir).
 std::unique_ptr<ResultWriter> make_result_writer(OutputFormat format, const TextStream& stream,
-                                                 bool mark_matches = false, bool show_terms = false);
+                                                 bool mark_matches = false, bool show_terms = false,
+                                                 bool show_dir = false);

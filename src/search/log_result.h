@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <string>
 
+// For a month stored compressed, name, bytes and sha256 are the archive's as
+// it lies on disk, so that its digest checks the file a reviewer holds; the
+// content_ fields are of the decompressed bytes searched.
 struct LogResult {
   std::string name;           // the log's file name
   bool exists = false;        // false: there was no such file
@@ -12,5 +15,9 @@ struct LogResult {
   std::string sha256;         // of those bytes, hex; only when hashing
   std::uint64_t records = 0;  // record lines handed over by the finder
   std::uint64_t matches = 0;
-  std::string cannot_read;  // why it could not be read (whole); empty when it was
+  std::string cannot_read;          // why it could not be read (whole); empty when it was
+  bool compressed = false;          // the month was read from its .txt.gz
+  std::uint64_t content_bytes = 0;  // compressed: the decompressed bytes searched; counted when hashing
+  std::string content_sha256{};     // compressed: of those bytes, hex; only when hashing
+  std::string dir{};                // the log's folder as given, when more than one is searched
 };

@@ -6,6 +6,7 @@
 
 namespace {
 const char kMonthLogName[] = "mcu_event_log_%04d_%02d.txt";
+const char kArchiveSuffix[] = ".gz";
 }  // namespace
 
 // "%04d" writes four digits and "%02d" two: the name is two bytes shorter
@@ -22,4 +23,8 @@ std::string month_log_name(int year, int month) {
 
 std::string month_log_path(const std::string& directory, int year, int month) {
   return platform_join_path(directory, month_log_name(year, month));
+}
+
+std::string month_archive_path(const std::string& directory, int year, int month) {
+  return month_log_path(directory, year, month) + kArchiveSuffix;
 }

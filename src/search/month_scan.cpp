@@ -12,6 +12,7 @@
 #include "search/chunk_needles.h"
 #include "search/context_window.h"
 #include "search/file_source.h"
+#include "search/gzip_source.h"
 #include "search/line_reader.h"
 #include "search/month_log.h"
 #include "search/month_walk.h"
@@ -70,11 +71,16 @@ struct Scanner final : RecordSink {
   LineReader reader;
   const bool hashing;
   std::unique_ptr<Hasher> hasher;  // of the current month, when hashing
-  LogResult log;                   // of the current month
+  // Of the current month's stored bytes, when it is compressed and hashing.
+  std::unique_ptr<Hasher> stored_hasher;
+  // The current month's archive while it is read; nullptr for a plain month.
+  const GzipSource* archive = nullptr;
+  LogResult log;  // of the current month
   std::uint64_t all_matches = 0;
 
   ContextWindow window;
-  bool cut_told = false;  // the caller was told that the context was cut
+  bool cut_told = false;     // the caller was told that the context was cut
+  std::string folder_shown;  // the current folder, when more than one is searched
 
   // The terms a match hits, when they are counted or shown.
   const bool wants_terms;
@@ -134,6 +140,7 @@ struct Scanner final : RecordSink {
                       full ? record.fields() : kNoFields, record.file()};
     found.match = is_a_match;
     if (wants_terms) found.terms = is_a_match ? &hit_numbers : &no_terms;
+    found.dir = folder_shown;
     before_output();
     writer->record(found);
     return !writer->failed();
@@ -183,6 +190,13 @@ struct Scanner final : RecordSink {
     return counter.records;
   }
 
+  // Starts on another server's folder: no conversation goes on from the one
+  // before, whose conference ids were its own.
+  void start_folder(const std::string& folder) {
+    folder_shown = folder;
+    window = ContextWindow(static_cast<std::size_t>(settings.context), output.context_budget);
+  }
+
   // Before anything is written: the progress line is erased first.
   void before_output() {
     if (output.progress) output.progress->before_output();
@@ -199,6 +213,8 @@ struct Scanner final : RecordSink {
     log = LogResult{};
     log.name = path.substr(path.find_last_of(platform_path_separators()) + 1);
     log.exists = true;
+    log.dir = folder_shown;
+    stored_hasher.reset();
     if (hashing) {
       hasher = std::make_unique<Hasher>();
       reader.observe(hasher.get());
@@ -211,7 +227,65 @@ struct Scanner final : RecordSink {
       log.bytes = hasher->bytes;
       log.sha256 = hasher->hash.hex_digest();
     }
+    if (hasher && stored_hasher) {
+      log.content_bytes = log.bytes;
+      log.content_sha256 = log.sha256;
+      log.bytes = stored_hasher->bytes;
+      log.sha256 = stored_hasher->hash.hex_digest();
+    }
     return log;
+  }
+
+  // Searches the month's plain log, else its archive; end_log() then tells
+  // what was found. False when the output has failed.
+  bool scan_month(const std::string& directory, int year, int month) {
+    const std::string plain = month_log_path(directory, year, month);
+    const std::string compressed = month_archive_path(directory, year, month);
+    FileSource file;
+    std::string reason;
+    begin_log(plain);
+    const OpenStatus opened = file.open(plain, reason);
+    if (opened != OpenStatus::missing) {
+      std::uint64_t size = 0;
+      if (output.passed_over != nullptr &&
+          (platform_path_size(compressed, size) || platform_is_directory(compressed))) {
+        before_output();
+        output.passed_over(compressed, plain);
+      }
+      if (opened == OpenStatus::failed) {
+        tell_cannot_read(plain, reason);
+        return true;
+      }
+      return scan_source(file, plain);
+    }
+    begin_log(compressed);
+    log.compressed = true;
+    // Hashed also when it cannot be opened: its digests are then those of no
+    // bytes, as a plain log's are.
+    if (hashing) stored_hasher = std::make_unique<Hasher>();
+    switch (file.open(compressed, reason)) {
+      case OpenStatus::missing:
+        begin_log(plain);
+        log.exists = false;
+        return true;
+      case OpenStatus::failed: tell_cannot_read(compressed, reason); return true;
+      case OpenStatus::opened: break;
+    }
+    return scan_archive(file, compressed);
+  }
+
+  // Searches the decompressed lines of the archive at path, open in file,
+  // hashing its stored bytes whole when hashing (into stored_hasher). False when the output has
+  // failed.
+  bool scan_archive(FileSource& file, const std::string& path) {
+    GzipSource source(file);
+    source.observe_stored(stored_hasher.get());
+    archive = &source;
+    const bool output_ok = scan_source(source, path);
+    archive = nullptr;
+    std::string reason;
+    if (hashing && !source.read_rest(reason) && log.cannot_read.empty()) tell_cannot_read(path, reason);
+    return output_ok;
   }
 
   // Searches the log at path; end_log() then tells what was found. False when
@@ -236,14 +310,21 @@ struct Scanner final : RecordSink {
       reader.start(source, &may_be_record);
       if (output.progress) output.progress->log_started(log.name);
       Chunk chunk;
+      // An archive's progress is its stored bytes, of which the total is made.
+      std::uint64_t stored_told = 0;
       while (output_ok && reader.next_chunk(chunk)) {
         output_ok = find_records(chunk, filter, *this);
         // The records kept for context are copied before the reader reuses
         // the chunk's buffer.
         window.hold();
         if (hashing && !visit_every_record) log.records += count_records(chunk);
-        if (output.progress)
-          output.progress->advanced(static_cast<std::uint64_t>(chunk.end - chunk.begin), all_matches);
+        if (output.progress == nullptr) continue;
+        std::uint64_t advance = static_cast<std::uint64_t>(chunk.end - chunk.begin);
+        if (archive != nullptr) {
+          advance = archive->stored_read() - stored_told;
+          stored_told = archive->stored_read();
+        }
+        output.progress->advanced(advance, all_matches);
       }
       if (reader.failed()) tell_cannot_read(path, reader.reason());
     } catch (const LineTooLong&) {
@@ -270,7 +351,10 @@ std::uint64_t log_bytes(const std::string& directory, const Month& start, const 
   std::uint64_t total = 0;
   for_each_month(start, end, [&](int year, int month) {
     std::uint64_t size = 0;
-    if (platform_path_size(month_log_path(directory, year, month), size)) total += size;
+    if (platform_path_size(month_log_path(directory, year, month), size) ||
+        platform_path_size(month_archive_path(directory, year, month), size)) {
+      total += size;
+    }
     return true;
   });
   return total;
@@ -280,17 +364,22 @@ bool scan_event_logs(const ScanTask& task) {
   Scanner scanner(task);
   scanner.before_output();
   scanner.writer->start();
-  const bool walked = for_each_month(task.settings.start, task.settings.end, [&](int year, int month) {
-    const bool written = scanner.scan_log(month_log_path(task.directory, year, month));
-    const LogResult& log = scanner.end_log();
-    // The count form writes its month lines here.
-    scanner.before_output();
-    scanner.writer->month_done({year, month}, log.exists, log.matches);
-    if (task.output.audit != nullptr) task.output.audit->push_back(log);
-    // A message flushes the results first, which can fail there too.
-    return written && !scanner.writer->failed();
-  });
-  if (!walked) return false;
+  std::vector<std::string> folders{task.directory};
+  folders.insert(folders.end(), task.more_directories.begin(), task.more_directories.end());
+  for (const std::string& folder : folders) {
+    if (folders.size() > 1) scanner.start_folder(folder);
+    const bool walked = for_each_month(task.settings.start, task.settings.end, [&](int year, int month) {
+      const bool written = scanner.scan_month(folder, year, month);
+      const LogResult& log = scanner.end_log();
+      // The count form writes its month lines here.
+      scanner.before_output();
+      scanner.writer->month_done({year, month}, log.exists, log.matches);
+      if (task.output.audit != nullptr) task.output.audit->push_back(log);
+      // A message flushes the results first, which can fail there too.
+      return written && !scanner.writer->failed();
+    });
+    if (!walked) return false;
+  }
   scanner.before_output();
   scanner.writer->finish();
   return !scanner.writer->failed();

@@ -25,6 +25,9 @@ struct ScanOutput {
   ResultWriter* writer;  // writes the results in some form; checked for a write error after each write
   // Called for a month log that exists but cannot be read, with the reason.
   void (*cannot_read)(const std::string& path, const std::string& reason);
+  // Called for a month stored both plain and compressed, before the plain
+  // log is searched: the archive is passed over. nullptr: nobody is told.
+  void (*passed_over)(const std::string& archive, const std::string& plain) = nullptr;
   ScanProgress* progress = nullptr;  // nullptr: nobody is told
   // When given, the value of each month searched is added, in order; the
   // search then hashes what it reads and counts every record line.
@@ -51,15 +54,24 @@ struct ScanTask {
   ScanLoop loop = ScanLoop::fastest;
   // How the loop finds the lines it reads (scan_loop.h).
   ScanPath path = ScanPath::fastest;
+  // More folders, each another server's, searched after directory in the
+  // order given, each over the whole range. With any, every record found and
+  // every month's value names its folder, as given, and a conference's
+  // context is kept per folder: conference ids are each server's own.
+  std::vector<std::string> more_directories{};
 };
 
-// Searches the months from task.settings.start to task.settings.end. A
-// missing month is passed over: nothing is said of it, and the writer's
-// month_done is told it is not there. The walk stops early when the results
+// Searches the months from task.settings.start to task.settings.end, in each
+// folder of the task in turn. A month
+// is its plain log when that is there, else its compressed one
+// (month_log.h, gzip_source.h), whose faults are told as a month's that
+// cannot be read. A missing month is passed over: nothing is said of it, and
+// the writer's month_done is told it is not there. The walk stops early when the results
 // can no longer be written; false then.
 bool scan_event_logs(const ScanTask& task);
 
-// The bytes of the month logs from start to end that are regular files.
+// The bytes of the month logs from start to end that are regular files, as
+// they lie on disk: of each month, the file the search reads.
 std::uint64_t log_bytes(const std::string& directory, const Month& start, const Month& end);
 
 // Searches one log file; task.directory is not used. False when the results

@@ -73,8 +73,17 @@ const char* yes_no(bool value) { return value ? "yes" : "no"; }
 
 // The manifest's texts of the rows.
 std::string show_settings_file(const ShownRun& shown, int) { return shown.settings_file; }
-std::string show_log_dir(const ShownRun& shown, int) { return shown.log_dir; }
-std::string show_log_dir_absolute(const ShownRun& shown, int) { return platform_absolute_path(shown.log_dir); }
+// Every folder searched, each made by made, separated by the ";" that
+// separates them in log_dir.
+std::string show_folders(const ShownRun& shown, std::string (*made)(const std::string&)) {
+  std::string text = made(shown.log_dir);
+  if (shown.more_log_dirs == nullptr) return text;
+  for (const std::string& folder : *shown.more_log_dirs) text += kLogDirSeparator + made(folder);
+  return text;
+}
+std::string as_given(const std::string& folder) { return folder; }
+std::string show_log_dir(const ShownRun& shown, int) { return show_folders(shown, as_given); }
+std::string show_log_dir_absolute(const ShownRun& shown, int) { return show_folders(shown, platform_absolute_path); }
 std::string show_output(const ShownRun& shown, int) { return shown.output; }
 std::string show_start(const ShownRun& shown, int) { return format_month(shown.run.search.start); }
 std::string show_end(const ShownRun& shown, int) { return format_month(shown.run.search.end); }
@@ -108,7 +117,7 @@ const SettingRow kRows[] = {
     {"log_dir", true, 1, "", kText, false, P::none,
      read_log_dir, show_log_dir, nullptr, nullptr, false,
      {{"--dir", K::path, nullptr}, kNoOption}, RunPath::dir,
-     "  --dir DIR         the folder of the logs (log_dir; default: the program's)\n"},
+     "  --dir DIR         folder of logs, one each (log_dir: A;B; default: program's)\n"},
     {"log_dir_absolute", false, 1, "", kText, false, P::none,
      nullptr, show_log_dir_absolute, nullptr, nullptr, false,
      {kNoOption, kNoOption}, RunPath::none,

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "settings/settings.h"
 
@@ -19,6 +20,9 @@ enum class OptionKind {
   path,   // its value is one of the run's paths (RunPath), apart from the keys
   help,   // takes no value; the usage is shown
 };
+
+// What separates the folders of log_dir, each another server's.
+constexpr char kLogDirSeparator = ';';
 
 // The paths a run is given on the command line only.
 enum class RunPath { none, dir, config, output, manifest, hits };
@@ -35,6 +39,9 @@ struct ShownRun {
   const std::string& settings_file;  // the settings file's path
   const std::string& log_dir;        // the folder of the logs searched, as given
   const std::string& output;         // --output's path; empty for standard output
+  // The folders searched after log_dir, as given; nullptr or empty for none.
+  // The manifest shows all the folders then, separated by ";".
+  const std::vector<std::string>* more_log_dirs = nullptr;
 };
 
 struct SettingRow {

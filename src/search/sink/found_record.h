@@ -25,6 +25,9 @@ struct FoundRecord {
   // the query's terms the record hits (query.h's TermLabel), none for a
   // context record. nullptr otherwise.
   const std::vector<std::size_t>* terms = nullptr;
+  // The folder of the log, as given, when more than one is searched; empty
+  // otherwise.
+  std::string_view dir{};
 };
 
 class ResultWriter {
