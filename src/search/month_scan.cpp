@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/sha256.h"
 #include "search/chunk_needles.h"
 #include "search/context_window.h"
 #include "search/file_source.h"
@@ -22,21 +21,12 @@
 #include "search/record_finder.h"
 #include "search/record_matcher.h"
 #include "search/simd/find_bytes.h"
+#include "search/threaded_hash.h"
 #include "search/whole_id.h"
 
 namespace {
 
 const char kLineTooLong[] = "not enough memory for a line this long";
-
-// Hashes and counts the bytes searched.
-struct Hasher final : ByteObserver {
-  Sha256 hash;
-  std::uint64_t bytes = 0;
-  void bytes_read(const char* data, std::size_t length) override {
-    hash.update(data, length);
-    bytes += length;
-  }
-};
 
 // Counts the record lines of a chunk, as the finder hands them over when it
 // visits every line: the manifest's count, made beside the search so that
@@ -68,8 +58,10 @@ struct Scanner final : RecordSink {
   std::vector<char> kept_message = std::vector<char>(20000);  // a kept record's
   LineReader reader;
   const bool hashing;
-  std::unique_ptr<Hasher> hasher;  // of the current month, when hashing
-  LogResult log;                   // of the current month
+  // When hashing: counts and hashes the bytes searched, month by month, on a
+  // thread of its own. It sees every byte the reader reads.
+  const std::unique_ptr<ThreadedHash> hasher;
+  LogResult log;  // of the current month
   std::uint64_t all_matches = 0;
 
   ContextWindow window;
@@ -92,9 +84,11 @@ struct Scanner final : RecordSink {
                                                                                                      : nullptr},
         find_records(record_finder(task.loop)),
         hashing(task.output.audit != nullptr),
+        hasher(hashing ? std::make_unique<ThreadedHash>() : nullptr),
         window(static_cast<std::size_t>(task.settings.context), task.output.context_budget),
         wants_terms(task.output.tally != nullptr || task.output.writer->shows_terms()) {
     if (find_records == nullptr) throw std::invalid_argument("this build or processor has no such scan loop");
+    reader.observe(hasher.get());
     if (output.tally != nullptr) output.tally->start(query->terms());
   }
 
@@ -197,17 +191,16 @@ struct Scanner final : RecordSink {
     log = LogResult{};
     log.name = path.substr(path.find_last_of(platform_path_separators()) + 1);
     log.exists = true;
-    if (hashing) {
-      hasher = std::make_unique<Hasher>();
-      reader.observe(hasher.get());
-    }
   }
 
-  // The current month's value, complete.
+  // The current month's value, complete: called after each begin_log, once
+  // the search of the month has ended, however it ended. The digest is of the
+  // bytes read since begin_log.
   const LogResult& end_log() {
     if (hasher) {
-      log.bytes = hasher->bytes;
-      log.sha256 = hasher->hash.hex_digest();
+      const ThreadedHash::Digest digest = hasher->take_digest();
+      log.bytes = digest.bytes;
+      log.sha256 = digest.sha256;
     }
     return log;
   }
@@ -252,12 +245,19 @@ struct Scanner final : RecordSink {
 
 }  // namespace
 
-bool scan_one_log(const ScanTask& task, const std::string& path) { return Scanner(task).scan_log(path); }
+bool scan_one_log(const ScanTask& task, const std::string& path) {
+  Scanner scanner(task);
+  const bool written = scanner.scan_log(path);
+  if (task.output.audit != nullptr) task.output.audit->push_back(scanner.end_log());
+  return written;
+}
 
 bool scan_one_source(const ScanTask& task, ByteSource& source, const std::string& path) {
   Scanner scanner(task);
   scanner.begin_log(path);
-  return scanner.scan_source(source, path);
+  const bool written = scanner.scan_source(source, path);
+  if (task.output.audit != nullptr) task.output.audit->push_back(scanner.end_log());
+  return written;
 }
 
 std::uint64_t log_bytes(const std::string& directory, const Month& start, const Month& end) {
