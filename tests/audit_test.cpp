@@ -87,23 +87,26 @@ TEST(Audit, EachLogAsItWasSearched) {
   fs::remove_all(folder);
 }
 
-// A log of size bytes, of record lines and other lines in turn (records of
-// them), the last line padded so that the size comes out exact.
+// A log of size bytes, of record lines (from id 1042 or 77) and other lines
+// in turn, the last line padded so that the size comes out exact.
 struct SizedLog {
   std::string bytes;
   std::uint64_t records = 0;
   std::uint64_t hits = 0;
+  std::uint64_t hits_of_1042 = 0;  // of those, from id 1042
 };
 
 SizedLog sized_log(std::size_t size) {
   SizedLog log;
   for (std::uint64_t k = 0;; ++k) {
-    const std::string line = k % 2 ? "2007-01-08 09:02:13 conf_log,conf id,7,started\r\n"
-                                   : record(k % 10 == 0 ? "hit " + std::to_string(k) : "miss") + "\r\n";
+    const std::string line =
+        k % 2 ? "2007-01-08 09:02:13 conf_log,conf id,7,started\r\n"
+              : record(k % 10 == 0 ? "hit " + std::to_string(k) : "miss", k % 4 ? "77" : "1042") + "\r\n";
     if (log.bytes.size() + line.size() + 3 > size) break;
     log.bytes += line;
     if (k % 2 == 0) ++log.records;
     if (k % 10 == 0) ++log.hits;
+    if (k % 20 == 0) ++log.hits_of_1042;
   }
   if (log.bytes.size() < size) log.bytes += "x" + std::string(size - log.bytes.size() - 1, 'y');
   return log;
@@ -123,29 +126,49 @@ TEST(Audit, MonthsOfEverySize) {
     std::ofstream(folder / ("mcu_event_log_2007_0" + std::to_string(m + 1) + ".txt"), std::ios::binary)
         << logs.back().bytes;
   }
-  SearchSettings settings;
-  settings.search_strings[0] = "hit";
-  settings.start = {2007, 1};
-  settings.end = {2007, static_cast<int>(std::size(sizes))};
-  std::FILE* results = std::tmpfile();
-  ASSERT_NE(results, nullptr);
-  const std::unique_ptr<ResultWriter> writer = make_result_writer(OutputFormat::count, {results});
-  std::vector<LogResult> audit;
-  ScanTask task{folder.string(), settings, {writer.get(), &ignore}};
-  task.output.audit = &audit;
-  EXPECT_TRUE(scan_event_logs(task));
-  std::fclose(results);
-  fs::remove_all(folder);
+  // The records are counted by the search's own pass where it hands over
+  // every record (every line visited, no id), by a pass of their own where
+  // it skips lines (search first, an id), and with --context by the search.
+  const struct {
+    const char* what;
+    ScanPath path;
+    const char* id;
+    int context;
+  } ways[] = {
+      {"every line", ScanPath::every_line, "", 0},
+      {"search first", ScanPath::search_first, "", 0},
+      {"every line, an id", ScanPath::every_line, "1042", 0},
+      {"context", ScanPath::fastest, "", 1},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.what);
+    SearchSettings settings;
+    settings.search_strings[0] = "hit";
+    settings.search_id = way.id;
+    settings.context = way.context;
+    settings.start = {2007, 1};
+    settings.end = {2007, static_cast<int>(std::size(sizes))};
+    std::FILE* results = std::tmpfile();
+    ASSERT_NE(results, nullptr);
+    const std::unique_ptr<ResultWriter> writer = make_result_writer(OutputFormat::count, {results});
+    std::vector<LogResult> audit;
+    ScanTask task{folder.string(), settings, {writer.get(), &ignore}};
+    task.output.audit = &audit;
+    task.path = way.path;
+    EXPECT_TRUE(scan_event_logs(task));
+    std::fclose(results);
 
-  ASSERT_EQ(audit.size(), std::size(sizes));
-  for (std::size_t m = 0; m < std::size(sizes); ++m) {
-    SCOPED_TRACE(sizes[m]);
-    EXPECT_EQ(audit[m].bytes, sizes[m]);
-    EXPECT_EQ(audit[m].sha256, sha256_of(logs[m].bytes));
-    EXPECT_EQ(audit[m].records, logs[m].records);
-    EXPECT_EQ(audit[m].matches, logs[m].hits);
-    EXPECT_EQ(audit[m].cannot_read, "");
+    ASSERT_EQ(audit.size(), std::size(sizes));
+    for (std::size_t m = 0; m < std::size(sizes); ++m) {
+      SCOPED_TRACE(sizes[m]);
+      EXPECT_EQ(audit[m].bytes, sizes[m]);
+      EXPECT_EQ(audit[m].sha256, sha256_of(logs[m].bytes));
+      EXPECT_EQ(audit[m].records, logs[m].records);
+      EXPECT_EQ(audit[m].matches, *way.id ? logs[m].hits_of_1042 : logs[m].hits);
+      EXPECT_EQ(audit[m].cannot_read, "");
+    }
   }
+  fs::remove_all(folder);
 }
 
 // A log that grows, or cannot be read on, after the search has read part of

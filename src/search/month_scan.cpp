@@ -53,6 +53,11 @@ struct Scanner final : RecordSink {
   const std::string& id_needle = query->needles().id;
   const ChunkNeedles chunk_needles{query->needles()};
   const RecordFilter filter;
+  // Whether the finder hands take() every record line of a chunk: without
+  // needles and without an id it does, and the manifest's count needs no
+  // pass of its own.
+  const bool sees_every_record = filter.needles == nullptr && filter.id_length == 0;
+  std::uint64_t chunk_records = 0;  // handed to take() from the current chunk
   const FindRecords find_records;
   std::vector<char> message = std::vector<char>(20000);       // the current record's
   std::vector<char> kept_message = std::vector<char>(20000);  // a kept record's
@@ -135,7 +140,7 @@ struct Scanner final : RecordSink {
   // Prints the record when it matches, and with context its conference's
   // records around it. False when the output has failed.
   bool take(const RecordLine& r) override {
-    if (visit_every_record) ++log.records;
+    ++chunk_records;
     Record record(r.text, r.length, r.coded, log.name, message);
     if (settings.context == 0) {
       if (!is_match(r, record)) return true;
@@ -173,6 +178,16 @@ struct Scanner final : RecordSink {
     RecordCounter counter;
     find_records(chunk, kEveryRecord, counter);
     return counter.records;
+  }
+
+  // The record lines of a chunk the finder has been through, for the
+  // manifest: those handed to take() where that is every one; a pass of their
+  // own where the finder skipped lines, and where the output failed before
+  // the chunk's end (the whole chunk counts, as the hash has all of it).
+  std::uint64_t records_of(const Chunk& chunk, bool output_ok) const {
+    if (visit_every_record) return chunk_records;
+    if (!hashing) return 0;
+    return output_ok && sees_every_record ? chunk_records : count_records(chunk);
   }
 
   // Before anything is written: the progress line is erased first.
@@ -228,8 +243,9 @@ struct Scanner final : RecordSink {
       if (output.progress) output.progress->log_started(log.name);
       Chunk chunk;
       while (output_ok && reader.next_chunk(chunk)) {
+        chunk_records = 0;
         output_ok = find_records(chunk, filter, *this);
-        if (hashing && !visit_every_record) log.records += count_records(chunk);
+        log.records += records_of(chunk, output_ok);
         if (output.progress)
           output.progress->advanced(static_cast<std::uint64_t>(chunk.end - chunk.begin), all_matches);
       }
