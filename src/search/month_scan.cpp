@@ -140,7 +140,11 @@ struct Scanner final : RecordSink {
   // Prints the record when it matches, and with context its conference's
   // records around it. False when the output has failed.
   bool take(const RecordLine& r) override {
-    ++chunk_records;
+    if (visit_every_record) {
+      ++log.records;
+    } else {
+      ++chunk_records;
+    }
     Record record(r.text, r.length, r.coded, log.name, message);
     if (settings.context == 0) {
       if (!is_match(r, record)) return true;
@@ -181,12 +185,12 @@ struct Scanner final : RecordSink {
   }
 
   // The record lines of a chunk the finder has been through, for the
-  // manifest: those handed to take() where that is every one; a pass of their
-  // own where the finder skipped lines, and where the output failed before
-  // the chunk's end (the whole chunk counts, as the hash has all of it).
+  // manifest, where take() did not count them as they came (with context):
+  // those handed to take() where that is every one; a pass of their own where
+  // the finder skipped lines, and where the output failed before the chunk's
+  // end (the whole chunk counts, as the hash has all of it).
   std::uint64_t records_of(const Chunk& chunk, bool output_ok) const {
-    if (visit_every_record) return chunk_records;
-    if (!hashing) return 0;
+    if (visit_every_record || !hashing) return 0;
     return output_ok && sees_every_record ? chunk_records : count_records(chunk);
   }
 
