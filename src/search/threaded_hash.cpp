@@ -38,7 +38,11 @@ void ThreadedHash::run(void* self) { static_cast<ThreadedHash*>(self)->hash_ring
 void ThreadedHash::hash_ring() {
   LockHeld held(lock_);
   for (;;) {
-    while (written_ == hashed_ && !stop_) lock_.wait();
+    while (written_ == hashed_ && !stop_) {
+      hasher_waits_ = true;
+      lock_.wait();
+      hasher_waits_ = false;
+    }
     if (written_ == hashed_) return;
     const std::size_t at = static_cast<std::size_t>(hashed_ % kRingBytes);
     const std::size_t piece =
@@ -56,7 +60,9 @@ void ThreadedHash::hash_ring() {
     }
     lock_.lock();
     hashed_ += piece;
-    lock_.wake_all();
+    // The writer is woken when half the ring is free, or all of it (for a
+    // digest), not for every piece: fewer switches between the threads.
+    if (writer_waits_ && (written_ - hashed_ <= kRingBytes / 2)) lock_.wake_all();
   }
 }
 
@@ -75,7 +81,7 @@ void ThreadedHash::bytes_read(const char* data, std::size_t length) {
     std::size_t part = 0;
     {
       LockHeld held(lock_);
-      while (written_ - hashed_ == kRingBytes && !error_) lock_.wait();
+      while (written_ - hashed_ == kRingBytes && !error_) wait_for_hasher();
       throw_error();
       at = static_cast<std::size_t>(written_ % kRingBytes);
       const std::uint64_t room = kRingBytes - (written_ - hashed_);
@@ -87,14 +93,20 @@ void ThreadedHash::bytes_read(const char* data, std::size_t length) {
     length -= part;
     LockHeld held(lock_);
     written_ += part;
-    lock_.wake_all();
+    if (hasher_waits_) lock_.wake_all();
   }
+}
+
+void ThreadedHash::wait_for_hasher() {
+  writer_waits_ = true;
+  lock_.wait();
+  writer_waits_ = false;
 }
 
 ThreadedHash::Digest ThreadedHash::take_digest() {
   if (threaded_) {
     LockHeld held(lock_);
-    while (hashed_ != written_ && !error_) lock_.wait();
+    while (hashed_ != written_ && !error_) wait_for_hasher();
     throw_error();
   }
   // The thread waits on an empty ring and does not touch the hash.

@@ -62,7 +62,8 @@ class ThreadedHash final : public ByteObserver {
  private:
   static void run(void* self);
   void hash_ring();
-  void throw_error();  // the thread's error, when it had one; under the lock
+  void throw_error();      // the thread's error, when it had one; under the lock
+  void wait_for_hasher();  // under the lock: until the thread has hashed more
 
   std::unique_ptr<BlockHash> hash_;
   std::vector<char> ring_;
@@ -72,6 +73,8 @@ class ThreadedHash final : public ByteObserver {
   std::uint64_t written_ = 0;  // into the ring, all told
   std::uint64_t hashed_ = 0;   // by the thread, all told; the ring holds written_ - hashed_
   bool stop_ = false;
+  bool hasher_waits_ = false;  // the thread waits for bytes
+  bool writer_waits_ = false;  // the caller waits for room, or for the digest
   std::exception_ptr error_;
 
   Thread thread_;
