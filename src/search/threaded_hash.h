@@ -3,17 +3,20 @@
 //
 // bytes_read() copies each block into a ring of kRingBytes and returns; the
 // hash thread takes the bytes from the ring in order. The search thread waits
-// only while the ring is full. take_digest() waits until the thread has hashed
-// everything given, so the digest is of exactly the bytes handed in, in order:
-// the bytes searched. Memory: the ring, whatever the blocks' sizes (a larger
-// block goes through it in parts).
+// only while the ring is full, and is woken once half of it is free.
+// take_digest() waits until the thread has hashed everything given, so the
+// digest is of exactly the bytes handed in, in order: the bytes searched.
+// Memory: the ring, whatever the blocks' sizes (a larger block goes through
+// it in parts).
 //
-// Failure: the hash's std::runtime_error (sha256.h) is caught on the thread
-// and thrown again on the caller's, from the next bytes_read() or
-// take_digest(), and so is one from the constructor; after it the object may
-// only be destroyed. Where the system gives no thread, the bytes are hashed on
-// the caller's thread as they come, with the same results. The destructor
-// stops and joins the thread on every path, also while an exception passes.
+// Failure: whatever the hash throws on the thread (std::runtime_error,
+// sha256.h) is caught there and thrown again on the caller's thread, from the
+// next bytes_read() or take_digest(); after it the object may only be
+// destroyed. The constructor throws the hash's error, or std::bad_alloc,
+// itself. Where the system gives no thread, the bytes are hashed on the
+// caller's thread as they come, with the same results. The destructor lets
+// the thread finish what the ring holds, then joins it: on every path, also
+// while an exception passes.
 #pragma once
 
 #include <cstddef>
