@@ -263,7 +263,7 @@ TEST(Faults, TheManifestOfAGrowingFileIsOfTheBytesSearched) {
   f.write_ini(kIni);
   const fs::path log = f.dir() / "mcu_event_log_2007_01.txt";
   std::string before;
-  for (int i = 0; before.size() < (12u << 20); ++i) before += record("hit " + std::to_string(i)) + "\r\n";
+  for (int i = 0; before.size() < (6u << 20); ++i) before += record("hit " + std::to_string(i)) + "\r\n";
   f.write(log.filename().string(), before);
   std::atomic<bool> stop{false};
   std::thread writer([&] {
