@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/sha256.h"
 #include "support/fixture.h"
 #include "support/gzip.h"
 #include "support/records.h"
@@ -341,6 +342,46 @@ TEST(Faults, DecompressionBomb) {
 #endif
   EXPECT_LT(rss_kib, bound_kib);
   EXPECT_LT(took, zcat_took * 4 + std::chrono::seconds(5));
+}
+
+// The manifest of a log that another process appends to while it is
+// searched: its size and SHA-256 are of the bytes searched, the log as it was
+// when it was opened, a prefix of what the file holds afterwards.
+TEST(Faults, TheManifestOfAGrowingFileIsOfTheBytesSearched) {
+  Fixture f;
+  f.write_ini(kIni);
+  const fs::path log = f.dir() / "mcu_event_log_2007_01.txt";
+  std::string before;
+  for (int i = 0; before.size() < (6u << 20); ++i) before += record("hit " + std::to_string(i)) + "\r\n";
+  f.write(log.filename().string(), before);
+  std::atomic<bool> stop{false};
+  std::thread writer([&] {
+    int fd = open(log.c_str(), O_WRONLY | O_APPEND);
+    for (int i = 0; i < 200000 && !stop; ++i) {
+      const std::string line = record("hit later " + std::to_string(i)) + "\r\n";
+      if (write(fd, line.data(), line.size()) < 0) break;
+    }
+    close(fd);
+  });
+  const fs::path manifest = f.dir().parent_path() / "m.json";
+  RunResult r = f.run({"--manifest", manifest.string()}, (f.dir().parent_path() / "out.txt").string());
+  stop = true;
+  writer.join();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  const std::string text = read_whole_file(manifest.string());
+  const std::size_t size_at = text.find("\"size\": ");
+  const std::size_t sha_at = text.find("\"sha256\": \"");
+  ASSERT_NE(size_at, std::string::npos) << text;
+  ASSERT_NE(sha_at, std::string::npos) << text;
+  const std::uint64_t size = std::stoull(text.substr(size_at + 8));
+  const std::string sha256 = text.substr(sha_at + 11, 64);
+  const std::string after = read_whole_file(log.string());
+  ASSERT_GE(size, before.size());
+  ASSERT_LE(size, after.size());
+  Sha256 hash;
+  hash.update(after.data(), static_cast<std::size_t>(size));
+  EXPECT_EQ(sha256, hash.hex_digest()) << "the first " << size << " bytes of the log";
 }
 
 TEST(Faults, AFileTruncatedWhileSearched) {

@@ -109,5 +109,47 @@ with tempfile.TemporaryDirectory() as folder:
         check("write error: the log hashed whole", m["files"][0]["sha256"] == hashlib.sha256(big).hexdigest(),
               m["files"][0])
 
+# Months of every size against the reader's blocks (256 KiB) and the hash's
+# ring (2 MiB), in one run: each hash is of its own month's bytes.
+BLOCK = 1 << 18
+RING = 1 << 21
+
+
+def sized_log(size):
+    """size bytes of records and other lines, the last line padded to fit; and its records."""
+    lines, total, records = [], 0, 0
+    k = 0
+    while True:
+        line = record(k, b"hit" if k % 7 == 0 else b"miss") if k % 2 == 0 else b"not a record %d\r\n" % k
+        if total + len(line) + 3 > size:
+            break
+        lines.append(line)
+        total += len(line)
+        records += k % 2 == 0
+        k += 1
+    if total < size:
+        lines.append(b"x" * (size - total))
+    return b"".join(lines), records
+
+
+with tempfile.TemporaryDirectory() as folder:
+    sizes = [0, BLOCK, 5 * BLOCK + 17, RING, 3 * RING + 999, 1]
+    logs = []
+    for month, size in enumerate(sizes, 1):
+        logs.append(sized_log(size))
+        with open(os.path.join(folder, "mcu_event_log_2007_%02d.txt" % month), "wb") as f:
+            f.write(logs[-1][0])
+    manifest_path = os.path.join(folder, "m.json")
+    status, err = run(["--dir", prefix + folder, "--start", "2007_01", "--end", "2007_%02d" % len(sizes), "--search",
+                       "hit", "--output", prefix + os.path.join(folder, "out.txt"), "--manifest",
+                       prefix + manifest_path])
+    check("sizes: status", status == 0, (status, err))
+    with open(manifest_path, "rb") as f:
+        files = json.loads(f.read())["files"]
+    check("sizes: files", len(files) == len(sizes), files)
+    for entry, size, (log, records) in zip(files, sizes, logs):
+        check(f"sizes: {size} bytes", entry["size"] == size and entry["records"] == records and
+              entry["sha256"] == hashlib.sha256(log).hexdigest() and entry["status"] == "ok", entry)
+
 print("manifest:", "ok" if failures == 0 else f"{failures} failures")
 sys.exit(1 if failures else 0)

@@ -23,13 +23,13 @@
 #include "search/record_finder.h"
 #include "search/record_matcher.h"
 #include "search/simd/find_bytes.h"
+#include "search/threaded_hash.h"
 #include "search/whole_id.h"
 
 namespace {
 
-const char kLineTooLong[] = "not enough memory for a line this long";
-
-// Hashes and counts the bytes searched.
+// Hashes and counts an archive's stored bytes (the search's own bytes are
+// ThreadedHash's): they are read beside the inflation, on the search thread.
 struct Hasher final : ByteObserver {
   Sha256 hash;
   std::uint64_t bytes = 0;
@@ -38,6 +38,8 @@ struct Hasher final : ByteObserver {
     bytes += length;
   }
 };
+
+const char kLineTooLong[] = "not enough memory for a line this long";
 
 // Counts the record lines of a chunk, as the finder hands them over when it
 // visits every line: the manifest's count, made beside the search so that
@@ -65,12 +67,19 @@ struct Scanner final : RecordSink {
   const std::string& id_needle = query->needles().id;
   const ChunkNeedles chunk_needles{query->needles(), field_needle(settings)};
   const RecordFilter filter;
+  // Whether the finder hands take() every record line of a chunk: without
+  // needles and without an id it does, and the manifest's count needs no
+  // pass of its own.
+  const bool sees_every_record = filter.needles == nullptr && filter.id_length == 0;
+  std::uint64_t chunk_records = 0;  // handed to take() from the current chunk
   const FindRecords find_records;
   std::vector<char> message = std::vector<char>(20000);       // the current record's
   std::vector<char> kept_message = std::vector<char>(20000);  // a kept record's
   LineReader reader;
   const bool hashing;
-  std::unique_ptr<Hasher> hasher;  // of the current month, when hashing
+  // When hashing: counts and hashes the bytes searched, month by month, on a
+  // thread of its own. It sees every byte the reader reads.
+  const std::unique_ptr<ThreadedHash> hasher;
   // Of the current month's stored bytes, when it is compressed and hashing.
   std::unique_ptr<Hasher> stored_hasher;
   // The current month's archive while it is read; nullptr for a plain month.
@@ -99,9 +108,11 @@ struct Scanner final : RecordSink {
                                                                                                      : nullptr},
         find_records(record_finder(task.loop)),
         hashing(task.output.audit != nullptr),
+        hasher(hashing ? std::make_unique<ThreadedHash>() : nullptr),
         window(static_cast<std::size_t>(task.settings.context), task.output.context_budget),
         wants_terms(task.output.tally != nullptr || task.output.writer->shows_terms()) {
     if (find_records == nullptr) throw std::invalid_argument("this build or processor has no such scan loop");
+    reader.observe(hasher.get());
     if (output.tally != nullptr) output.tally->start(query->terms());
   }
 
@@ -149,7 +160,11 @@ struct Scanner final : RecordSink {
   // Prints the record when it matches, and with context its conference's
   // records around it. False when the output has failed.
   bool take(const RecordLine& r) override {
-    if (visit_every_record) ++log.records;
+    if (visit_every_record) {
+      ++log.records;
+    } else {
+      ++chunk_records;
+    }
     Record record(r.text, r.length, r.coded, log.name, message);
     if (settings.context == 0) {
       if (!is_match(r, record)) return true;
@@ -197,6 +212,16 @@ struct Scanner final : RecordSink {
     window = ContextWindow(static_cast<std::size_t>(settings.context), output.context_budget);
   }
 
+  // The record lines of a chunk the finder has been through, for the
+  // manifest, where take() did not count them as they came (with context):
+  // those handed to take() where that is every one; a pass of their own where
+  // the finder skipped lines, and where the output failed before the chunk's
+  // end (the whole chunk counts, as the hash has all of it).
+  std::uint64_t records_of(const Chunk& chunk, bool output_ok) const {
+    if (visit_every_record || !hashing) return 0;
+    return output_ok && sees_every_record ? chunk_records : count_records(chunk);
+  }
+
   // Before anything is written: the progress line is erased first.
   void before_output() {
     if (output.progress) output.progress->before_output();
@@ -215,17 +240,16 @@ struct Scanner final : RecordSink {
     log.exists = true;
     log.dir = folder_shown;
     stored_hasher.reset();
-    if (hashing) {
-      hasher = std::make_unique<Hasher>();
-      reader.observe(hasher.get());
-    }
   }
 
-  // The current month's value, complete.
+  // The current month's value, complete: called after each begin_log, once
+  // the search of the month has ended, however it ended. The digest is of the
+  // bytes read since begin_log.
   const LogResult& end_log() {
     if (hasher) {
-      log.bytes = hasher->bytes;
-      log.sha256 = hasher->hash.hex_digest();
+      const ThreadedHash::Digest digest = hasher->take_digest();
+      log.bytes = digest.bytes;
+      log.sha256 = digest.sha256;
     }
     if (hasher && stored_hasher) {
       log.content_bytes = log.bytes;
@@ -313,11 +337,12 @@ struct Scanner final : RecordSink {
       // An archive's progress is its stored bytes, of which the total is made.
       std::uint64_t stored_told = 0;
       while (output_ok && reader.next_chunk(chunk)) {
+        chunk_records = 0;
         output_ok = find_records(chunk, filter, *this);
         // The records kept for context are copied before the reader reuses
         // the chunk's buffer.
         window.hold();
-        if (hashing && !visit_every_record) log.records += count_records(chunk);
+        log.records += records_of(chunk, output_ok);
         if (output.progress == nullptr) continue;
         std::uint64_t advance = static_cast<std::uint64_t>(chunk.end - chunk.begin);
         if (archive != nullptr) {
@@ -339,12 +364,19 @@ struct Scanner final : RecordSink {
 
 }  // namespace
 
-bool scan_one_log(const ScanTask& task, const std::string& path) { return Scanner(task).scan_log(path); }
+bool scan_one_log(const ScanTask& task, const std::string& path) {
+  Scanner scanner(task);
+  const bool written = scanner.scan_log(path);
+  if (task.output.audit != nullptr) task.output.audit->push_back(scanner.end_log());
+  return written;
+}
 
 bool scan_one_source(const ScanTask& task, ByteSource& source, const std::string& path) {
   Scanner scanner(task);
   scanner.begin_log(path);
-  return scanner.scan_source(source, path);
+  const bool written = scanner.scan_source(source, path);
+  if (task.output.audit != nullptr) task.output.audit->push_back(scanner.end_log());
+  return written;
 }
 
 std::uint64_t log_bytes(const std::string& directory, const Month& start, const Month& end) {

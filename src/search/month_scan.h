@@ -75,7 +75,8 @@ bool scan_event_logs(const ScanTask& task);
 std::uint64_t log_bytes(const std::string& directory, const Month& start, const Month& end);
 
 // Searches one log file; task.directory is not used. False when the results
-// can no longer be written.
+// can no longer be written. With task.output.audit, the log's value is added
+// to it.
 bool scan_one_log(const ScanTask& task, const std::string& path);
 
 // The same for a log read from source, named path in what is reported.
