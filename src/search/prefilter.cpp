@@ -50,6 +50,13 @@ NeedleStrings needle_strings(const SearchSettings& settings) {
 }
 
 Base64Prefilter::Base64Prefilter(const QueryNeedles& needles) : slots_(needles.strings), all_mode_(needles.all_mode) {
+  const bool blind = std::any_of(slots_.begin(), slots_.end(), [](const StringNeedles& s) { return !s.exact(); });
+  if (blind && !all_mode_) {
+    QueryNeedles strings_only = needles;
+    strings_only.id.clear();
+    auto chunk = std::make_unique<const ChunkNeedles>(strings_only);
+    if (chunk->usable() && chunk->blind()) blind_ = std::move(chunk);
+  }
   if (slots_.size() == 1 && slots_[0].usable && slots_[0].exact()) {
     for (std::size_t r = 0; r < 3; ++r) single_[r] = slots_[0].run[r].data();
   }
@@ -62,7 +69,13 @@ const char* const* Base64Prefilter::single_string_needles(std::size_t& needle_le
 }
 
 bool Base64Prefilter::may_match(const char* coded, std::size_t length) const {
-  return may_match_with(coded, length, &::holds_any_of_three);
+  const auto find_first_needle = [](const char* text, std::size_t n, const ChunkNeedles& needles) -> const char* {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (needles.holds_at(text + i, n - i)) return text + i;
+    }
+    return nullptr;
+  };
+  return may_match_with(coded, length, &::holds_any_of_three, find_first_needle);
 }
 
 bool holds_case_blind(const char* coded, std::size_t length, const StringNeedles& slot) {

@@ -11,9 +11,11 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "search/chunk_needles.h"
 #include "search/query.h"
 #include "settings/settings.h"
 
@@ -35,10 +37,12 @@ class Base64Prefilter {
   // False only when no message decoded from coded[0, length) can match.
   bool may_match(const char* coded, std::size_t length) const;
 
-  // The same, with the caller's build of find_bytes.h's holds_any_of_three
-  // (the record finder's loops each have their own).
-  template <class HoldsAnyOfThree>
-  bool may_match_with(const char* coded, std::size_t length, HoldsAnyOfThree holds_any_of_three) const;
+  // The same, with the caller's builds of find_bytes.h's holds_any_of_three
+  // and of the chunk search's find_first_needle (the record finder's loops
+  // each have their own): case-blind needles are looked for by the latter.
+  template <class HoldsAnyOfThree, class FindFirstNeedle>
+  bool may_match_with(const char* coded, std::size_t length, HoldsAnyOfThree holds_any_of_three,
+                      FindFirstNeedle find_first_needle) const;
 
   // With exactly one search string of 3 bytes or more, its three base64
   // needles (all of needle_length bytes): a message may match exactly when its
@@ -49,15 +53,20 @@ class Base64Prefilter {
  private:
   std::vector<StringNeedles> slots_;
   bool all_mode_;
+  // With case-blind needles in "or" mode, all of them, as the chunk search
+  // takes them: a message may match when its coded text holds one.
+  std::unique_ptr<const ChunkNeedles> blind_;
   const char* single_[3] = {nullptr, nullptr, nullptr};
 };
 
 // Whether coded[0, length) holds one of the case-blind needles of slot.
 bool holds_case_blind(const char* coded, std::size_t length, const StringNeedles& slot);
 
-template <class HoldsAnyOfThree>
-bool Base64Prefilter::may_match_with(const char* coded, std::size_t length, HoldsAnyOfThree holds_any_of_three) const {
+template <class HoldsAnyOfThree, class FindFirstNeedle>
+bool Base64Prefilter::may_match_with(const char* coded, std::size_t length, HoldsAnyOfThree holds_any_of_three,
+                                     FindFirstNeedle find_first_needle) const {
   if (slots_.empty()) return true;  // no strings: every message matches
+  if (blind_) return find_first_needle(coded, length, *blind_) != nullptr;
   for (const StringNeedles& slot : slots_) {
     bool may_hold = !slot.usable;
     if (!may_hold && slot.exact()) {

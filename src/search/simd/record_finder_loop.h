@@ -58,8 +58,8 @@ template <class V>
   if (!record) return true;
   // With a single string the verdict came with the line end.
   if (needles == nullptr && prefilter != nullptr) {
-    message_may_match =
-        prefilter->may_match_with(coded, static_cast<std::size_t>(text_end - coded), &Find::holds_any_of_three);
+    message_may_match = prefilter->may_match_with(coded, static_cast<std::size_t>(text_end - coded),
+                                                  &Find::holds_any_of_three, &Find::find_first_needle);
   }
   return sink.take({start, length, coded, message_may_match});
 }
