@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -97,8 +98,10 @@ bool close_file(ReplacingFile& file) {
 
 // Where the results are written, and how.
 TextStream results_stream(const ReplacingFile& results, OutputFormat format) {
-  // Their line ends are their own: CR LF in csv, LF in jsonl, on every system.
-  if (format == OutputFormat::csv || format == OutputFormat::jsonl) platform_binary_stream(results.file());
+  // Their line ends are their own: CR LF in csv, LF in jsonl and html, on every system.
+  if (format == OutputFormat::csv || format == OutputFormat::jsonl || format == OutputFormat::html) {
+    platform_binary_stream(results.file());
+  }
   return {results.file(), results.is_stdout() && platform_stdout_is_terminal(),
           results.is_stdout() && platform_stdout_is_console()};
 }
@@ -112,6 +115,22 @@ void announce(const RunSettings& settings, const TextStream& stream) {
     return;
   }
   write_text_line(stream, std::string_view(announcement).substr(0, announcement.size() - 1));
+}
+
+// Whether the text results are coloured: asked always, or by default when
+// they go to a terminal that takes colours, unless NO_COLOR is set (not empty)
+// or TERM is "dumb".
+bool colors_results(const RunSettings& settings, const ReplacingFile& results) {
+  if (settings.format != OutputFormat::text || settings.color == ColorMode::never) return false;
+  if (settings.color == ColorMode::always) {
+    if (results.is_stdout()) platform_stdout_takes_colors();
+    return true;
+  }
+  if (!results.is_stdout() || !platform_stdout_is_terminal()) return false;
+  const char* no_color = std::getenv("NO_COLOR");
+  const char* term = std::getenv("TERM");
+  if ((no_color != nullptr && *no_color != '\0') || (term != nullptr && std::strcmp(term, "dumb") == 0)) return false;
+  return platform_stdout_takes_colors();
 }
 
 // Shown to a person waiting at a terminal, and only there; null otherwise.
@@ -229,8 +248,13 @@ int run_search(int argc, char** argv, const std::string& directory) {
   if (!open_file(results, line.output)) return 1;
   const TextStream stream = results_stream(results, settings.format);
   announce(settings, stream);
+  ResultExtras extras;
+  extras.announcement = format_announcement(settings.search);
+  extras.announcement.pop_back();
+  extras.utc_offset = settings.utc_offset;
+  extras.color = colors_results(settings, results);
   const std::unique_ptr<ResultWriter> writer =
-      make_result_writer(settings.format, stream, settings.search.context_given, lexicon != nullptr);
+      make_result_writer(settings.format, stream, settings.search.context_given, lexicon != nullptr, extras);
   ScanTask task{folder, settings.search, {writer.get(), &report_cannot_read}};
   task.lexicon = lexicon;
   task.output.context_cut = &report_context_cut;

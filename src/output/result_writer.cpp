@@ -5,6 +5,8 @@
 
 #include "output/console_line.h"
 #include "output/escape.h"
+#include "output/html_writer.h"
+#include "output/record_identity.h"
 #include "platform/platform.h"
 
 namespace {
@@ -34,12 +36,17 @@ void append_numbers(std::string& out, const std::vector<std::size_t>* numbers, c
 
 class TextWriter final : public ResultWriter {
  public:
-  explicit TextWriter(const TextStream& stream) : stream_(stream) {}
+  TextWriter(const TextStream& stream, bool color) : stream_(stream), color_(color) {}
 
   bool needs_fields() const override { return false; }
+  bool shows_marks() const override { return color_; }
   bool failed() const override { return std::ferror(stream_.file) != 0; }
 
   void record(const FoundRecord& r) override {
+    if (color_) {
+      colored(r);
+      return;
+    }
     if (!stream_.show_controls && !stream_.console) {
       if (!r.match) std::fputs(kContextIndent, stream_.file);
       std::fwrite(r.head.data(), 1, r.head.size(), stream_.file);
@@ -54,7 +61,53 @@ class TextWriter final : public ResultWriter {
   }
 
  private:
+  // The text as it is written: its control bytes shown on a terminal.
+  void append_text(std::string_view text) {
+    if (stream_.show_controls) {
+      append_shown(line_, text);
+    } else {
+      line_.append(text.data(), text.size());
+    }
+  }
+
+  // The line with its colours: a match's time stamp and hits, a context
+  // record dim throughout.
+  void colored(const FoundRecord& r) {
+    line_.clear();
+    if (!r.match) {
+      line_ += kContextIndent;
+      line_ += kColorContext;
+      append_text(r.head);
+      append_text(r.message);
+      line_ += kColorOff;
+      write_line_as_is(stream_, line_);
+      return;
+    }
+    const std::size_t stamp = r.head.size() < kStampLength ? r.head.size() : kStampLength;
+    line_ += kColorTime;
+    append_text(r.head.substr(0, stamp));
+    line_ += kColorOff;
+    append_text(r.head.substr(stamp));
+    std::size_t at = 0;
+    if (r.marks != nullptr) {
+      for (const MessageSpan& mark : *r.marks) {
+        if (mark.begin < at || mark.end > r.message.size()) continue;
+        append_text(r.message.substr(at, mark.begin - at));
+        line_ += kColorHit;
+        append_text(r.message.substr(mark.begin, mark.end - mark.begin));
+        line_ += kColorOff;
+        at = mark.end;
+      }
+    }
+    append_text(r.message.substr(at));
+    write_line_as_is(stream_, line_);
+  }
+
+  // The length of a time stamp, "YYYY-MM-DD HH:MM:SS".
+  static constexpr std::size_t kStampLength = 19;
+
   TextStream stream_;
+  bool color_;
   std::string line_;
 };
 
@@ -130,8 +183,8 @@ class CsvWriter final : public ResultWriter {
 
 class JsonLinesWriter final : public ResultWriter {
  public:
-  JsonLinesWriter(const TextStream& stream, bool mark_matches, bool show_terms)
-      : stream_(stream), mark_matches_(mark_matches), show_terms_(show_terms) {}
+  JsonLinesWriter(const TextStream& stream, bool mark_matches, bool show_terms, const std::string& utc_offset)
+      : stream_(stream), mark_matches_(mark_matches), show_terms_(show_terms), utc_offset_(utc_offset) {}
 
   bool shows_terms() const override { return show_terms_; }
 
@@ -158,6 +211,15 @@ class JsonLinesWriter final : public ResultWriter {
     append_json_string(line_, r.coded);
     line_ += ",\"file\":";
     append_json_string(line_, r.file_name);
+    line_ += ",\"@timestamp\":";
+    const std::string stamp = iso_timestamp(r.fields.time.text, utc_offset_);
+    if (stamp.empty()) {
+      line_ += "null";
+    } else {
+      append_json_string(line_, stamp);
+    }
+    line_ += ",\"id\":";
+    append_json_string(line_, record_id(r.file_name, r.head, r.coded));
     if (mark_matches_) line_ += r.match ? kJsonMatch : kJsonContext;
     if (show_terms_) {
       line_ += kJsonTerms;
@@ -178,6 +240,7 @@ class JsonLinesWriter final : public ResultWriter {
   TextStream stream_;
   bool mark_matches_;
   bool show_terms_;
+  std::string utc_offset_;
   std::string line_;
 };
 
@@ -204,9 +267,16 @@ class CountWriter final : public ResultWriter {
 }  // namespace
 
 void write_text_line(const TextStream& stream, std::string_view text) {
+  if (!stream.show_controls) {
+    write_line_as_is(stream, text);
+    return;
+  }
   std::string shown;
-  if (stream.show_controls) append_shown(shown, text);
-  const std::string_view line = stream.show_controls ? std::string_view(shown) : text;
+  append_shown(shown, text);
+  write_line_as_is(stream, shown);
+}
+
+void write_line_as_is(const TextStream& stream, std::string_view line) {
   if (stream.console && console_write_for(line) == ConsoleWrite::wide) {
     // Bytes still in the stream's buffer go first.
     std::fflush(stream.file);
@@ -217,12 +287,15 @@ void write_text_line(const TextStream& stream, std::string_view text) {
 }
 
 std::unique_ptr<ResultWriter> make_result_writer(OutputFormat format, const TextStream& stream, bool mark_matches,
-                                                 bool show_terms) {
+                                                 bool show_terms, const ResultExtras& extras) {
   switch (format) {
     case OutputFormat::csv: return std::make_unique<CsvWriter>(stream, mark_matches, show_terms);
-    case OutputFormat::jsonl: return std::make_unique<JsonLinesWriter>(stream, mark_matches, show_terms);
+    case OutputFormat::jsonl:
+      return std::make_unique<JsonLinesWriter>(stream, mark_matches, show_terms, extras.utc_offset);
     case OutputFormat::count: return std::make_unique<CountWriter>(stream.file);
+    case OutputFormat::html:
+      return make_html_writer(stream, {extras.announcement, extras.utc_offset, show_terms});
     case OutputFormat::text: break;
   }
-  return std::make_unique<TextWriter>(stream);
+  return std::make_unique<TextWriter>(stream, extras.color);
 }

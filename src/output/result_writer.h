@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "search/sink/found_record.h"
@@ -25,6 +26,29 @@ struct TextStream {
 // stream.show_controls.
 void write_text_line(const TextStream& stream, std::string_view line);
 
+// The same for a line whose control bytes are already as they are to be
+// written (shown where they must be, and colour sequences of our own).
+void write_line_as_is(const TextStream& stream, std::string_view line);
+
+// What some forms need besides the stream.
+struct ResultExtras {
+  // html: the page's heading, the search's announcement without its newline.
+  std::string announcement;
+  // jsonl and html: the logs' offset from UTC ("+HH:MM"), for jsonl's
+  // "@timestamp" and html's <time datetime>.
+  std::string utc_offset = "+00:00";
+  // text: the lines are coloured with ANSI SGR sequences (--color): the time
+  // stamp green, where the query hits the message bold red, a context record
+  // dim; the sequences are added after the control bytes are shown.
+  bool color = false;
+};
+
+// The ANSI sequences of the coloured text.
+constexpr char kColorTime[] = "\x1b[32m";
+constexpr char kColorHit[] = "\x1b[1;31m";
+constexpr char kColorContext[] = "\x1b[2m";
+constexpr char kColorOff[] = "\x1b[0m";
+
 // The writer for format. csv and jsonl end their lines themselves: their
 // stream must not turn LF into CR LF (platform_binary_stream). With
 // mark_matches (context was asked for), csv has a last column "match" (yes or
@@ -32,6 +56,11 @@ void write_text_line(const TextStream& stream, std::string_view line);
 // record as its line with two blanks in front. With show_terms (a lexicon was
 // given), csv has a last column "terms" and jsonl a last key "terms": the
 // numbers of the terms each match hits (FoundRecord::terms), separated by ";"
-// in csv, a JSON array in jsonl; none for a context record.
+// in csv, a JSON array in jsonl (and html); none for a context record.
+// jsonl gives each record also "@timestamp" (record_identity.h's
+// iso_timestamp with extras.utc_offset, null when the time stamp is no real
+// time) and "id" (record_id), after "file". html is the page of
+// html_writer.h, which like csv and jsonl ends its lines itself.
 std::unique_ptr<ResultWriter> make_result_writer(OutputFormat format, const TextStream& stream,
-                                                 bool mark_matches = false, bool show_terms = false);
+                                                 bool mark_matches = false, bool show_terms = false,
+                                                 const ResultExtras& extras = ResultExtras());

@@ -280,6 +280,16 @@ bool platform_stdout_is_console() { return is_console(STD_OUTPUT_HANDLE); }
 
 bool platform_stderr_is_console() { return is_console(STD_ERROR_HANDLE); }
 
+bool platform_stdout_takes_colors() {
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  if (GetConsoleMode(out, &mode) == 0) return true;
+  // ENABLE_VIRTUAL_TERMINAL_PROCESSING, named by newer headers only.
+  const DWORD kVirtualTerminal = 0x0004;
+  if ((mode & kVirtualTerminal) != 0) return true;
+  return SetConsoleMode(out, mode | kVirtualTerminal) != 0;
+}
+
 bool platform_file_size(PlatformFile file, std::uint64_t& size) {
   const HANDLE h = reinterpret_cast<HANDLE>(file.handle);
   // Pipes and character devices have no size worth the name.

@@ -80,6 +80,10 @@ struct Scanner final : RecordSink {
   TermHits hits;
   std::vector<std::size_t> hit_numbers;  // of the current match
   const std::vector<std::size_t> no_terms;
+  // Where a match's message is hit, when the writer marks it.
+  const bool wants_marks;
+  std::vector<MessageSpan> marks;
+  const std::vector<MessageSpan> no_marks;
 
   explicit Scanner(const ScanTask& task)
       : settings(task.settings),
@@ -93,7 +97,8 @@ struct Scanner final : RecordSink {
         find_records(record_finder(task.loop)),
         hashing(task.output.audit != nullptr),
         window(static_cast<std::size_t>(task.settings.context), task.output.context_budget),
-        wants_terms(task.output.tally != nullptr || task.output.writer->shows_terms()) {
+        wants_terms(task.output.tally != nullptr || task.output.writer->shows_terms()),
+        wants_marks(task.output.writer->shows_marks()) {
     if (find_records == nullptr) throw std::invalid_argument("this build or processor has no such scan loop");
     if (output.tally != nullptr) output.tally->start(query->terms());
   }
@@ -133,6 +138,10 @@ struct Scanner final : RecordSink {
                       full ? record.fields() : kNoFields, record.file()};
     found.match = is_a_match;
     if (wants_terms) found.terms = is_a_match ? &hit_numbers : &no_terms;
+    if (wants_marks) {
+      if (is_a_match) query->hit_spans(record.message(), marks);
+      found.marks = is_a_match ? &marks : &no_marks;
+    }
     before_output();
     writer->record(found);
     return !writer->failed();

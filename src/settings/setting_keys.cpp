@@ -69,6 +69,12 @@ bool read_progress(const std::string& text, int, RunSettings& run) {
   return parse_yes_no(text.empty() ? std::string("yes") : text, run.progress);
 }
 
+bool read_color(const std::string& text, int, RunSettings& run) { return parse_color_mode(text, run.color); }
+
+bool read_utc_offset(const std::string& text, int, RunSettings& run) {
+  return parse_utc_offset(text, run.utc_offset);
+}
+
 const char* yes_no(bool value) { return value ? "yes" : "no"; }
 
 // The manifest's texts of the rows.
@@ -86,6 +92,8 @@ std::string show_ignore_case(const ShownRun& shown, int) { return yes_no(shown.r
 std::string show_format(const ShownRun& shown, int) { return output_format_name(shown.run.format); }
 std::string show_context(const ShownRun& shown, int) { return std::to_string(shown.run.search.context); }
 std::string show_progress(const ShownRun& shown, int) { return yes_no(shown.run.progress); }
+std::string show_color(const ShownRun& shown, int) { return color_mode_name(shown.run.color); }
+std::string show_utc_offset(const ShownRun& shown, int) { return shown.run.utc_offset; }
 
 using P = SettingsProblem;
 using K = OptionKind;
@@ -178,7 +186,17 @@ const SettingRow kRows[] = {
     {"format", true, 1, "", kText, false, P::invalid_format,
      read_format, show_format, nullptr, nullptr, false,
      {{"--format", K::value, nullptr}, kNoOption}, RunPath::none,
-     "  --format F        text, csv, jsonl or count (format)\n"},
+     "  --format F        text, csv, jsonl, count or html (format)\n"},
+    {"color", true, 1, "", kText, false, P::invalid_color,
+     read_color, show_color, nullptr, nullptr, false,
+     {{"--color", K::value, nullptr}, kNoOption}, RunPath::none,
+     "  --color WHEN      colour the text results: auto (on a terminal), always, never\n"
+     "                    (color)\n"},
+    {"utc_offset", true, 1, "", kText, false, P::invalid_utc_offset,
+     read_utc_offset, show_utc_offset, nullptr, nullptr, false,
+     {{"--utc-offset", K::value, nullptr}, kNoOption}, RunPath::none,
+     "  --utc-offset +HH:MM  the logs' offset from UTC, for jsonl's @timestamp and\n"
+     "                    html's times (utc_offset; default +00:00)\n"},
     {"context", true, 1, "", kText, false, P::invalid_context,
      read_context, show_context, nullptr, nullptr, false,
      {{"--context", K::value, nullptr}, kNoOption}, RunPath::none,
@@ -213,6 +231,8 @@ const ProblemMessage kProblems[] = {
     {P::invalid_ignore_case, "invalid ignore_case: %s\n"},
     {P::invalid_context, "invalid context: %s\n"},
     {P::invalid_progress, "invalid progress: %s\n"},
+    {P::invalid_color, "invalid color: %s\n"},
+    {P::invalid_utc_offset, "invalid utc_offset: %s\n"},
     {P::mixed_ways,
      "--query, --terms and --search (search1 to search9) can not be combined: say what to find one way\n"},
     {P::nothing_to_search, "no id or string specified\n"},

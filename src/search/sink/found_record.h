@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "search/query.h"
 #include "search/record_fields.h"
 #include "settings/settings.h"
 
@@ -25,6 +26,10 @@ struct FoundRecord {
   // the query's terms the record hits (query.h's TermLabel), none for a
   // context record. nullptr otherwise.
   const std::vector<std::size_t>* terms = nullptr;
+  // To a writer that marks them (ResultWriter::shows_marks): where the query
+  // hits the message (Query::hit_spans), none for a context record. nullptr
+  // otherwise.
+  const std::vector<MessageSpan>* marks = nullptr;
 };
 
 class ResultWriter {
@@ -32,6 +37,9 @@ class ResultWriter {
   virtual ~ResultWriter() = default;
   // Whether record() shows the terms a record hits.
   virtual bool shows_terms() const { return false; }
+  // Whether record() marks where the query hits the message; the scan then
+  // finds the spans, for the records it prints only.
+  virtual bool shows_marks() const { return false; }
   // Whether record() reads the fields and the coded text; the text form does
   // not, and a search that prints many records is spared finding them.
   virtual bool needs_fields() const { return true; }
