@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -153,48 +154,77 @@ TEST(EndToEndPosix, OutputThatCannotBeWrittenIsAFailure) {
 // get the bytes as they are.
 TEST(EndToEndPosix, ControlBytesAreShownOnlyOnATerminal) {
   using namespace std::string_literals;
+  // The default colours of a terminal are checked; the environment that runs
+  // the tests must not turn them off.
+  unsetenv("NO_COLOR");
+  if (const char* term = std::getenv("TERM"); term != nullptr && std::string(term) == "dumb") unsetenv("TERM");
   struct Line {
     std::string message;
     std::string from_id;
     std::string on_terminal;  // the line as a terminal shows it, without its line end
+    std::string colored;      // the same in colour (--color auto on a terminal)
   };
+  const std::string green = "\x1b[32m2007-01-08 09:02:13\x1b[0m im_log,from id,";
+  const std::string hit = "\x1b[1;31mhit\x1b[0m";
   const std::string head = "2007-01-08 09:02:13 im_log,from id,";
   const std::string room = ",to id,2001,[Weekly sync],msg=";
   const Line lines[] = {
       {"hit\n" + head + "1,to id,2,[forged],msg=hit forged", "5",
-       head + "5" + room + "hit\\n" + head + "1,to id,2,[forged],msg=hit forged"},
-      {"hit\r\x1b[2J\x1b]0;title\x07", "5", head + "5" + room + "hit\\r\\e[2J\\e]0;title\\x07"},
-      {"hit\ttab \x01\x1f\x7f caf\xc3\xa9 \\n", "5", head + "5" + room + "hit\ttab \\x01\\x1f\\x7f caf\xc3\xa9 \\n"},
-      {"hit in a line with a control byte", "5\x1b[8m", head + "5\\e[8m" + room + "hit in a line with a control byte"},
+       head + "5" + room + "hit\\n" + head + "1,to id,2,[forged],msg=hit forged",
+       green + "5" + room + hit + "\\n" + head + "1,to id,2,[forged],msg=" + hit + " forged"},
+      {"hit\r\x1b[2J\x1b]0;title\x07", "5", head + "5" + room + "hit\\r\\e[2J\\e]0;title\\x07",
+       green + "5" + room + hit + "\\r\\e[2J\\e]0;title\\x07"},
+      {"hit\ttab \x01\x1f\x7f caf\xc3\xa9 \\n", "5", head + "5" + room + "hit\ttab \\x01\\x1f\\x7f caf\xc3\xa9 \\n",
+       green + "5" + room + hit + "\ttab \\x01\\x1f\\x7f caf\xc3\xa9 \\n"},
+      {"hit in a line with a control byte", "5\x1b[8m", head + "5\\e[8m" + room + "hit in a line with a control byte",
+       green + "5\\e[8m" + room + hit + " in a line with a control byte"},
   };
   Fixture f;
   f.write_ini("[Config]\nsearch1=hit\nstart_time=2007_01\nend_time=2007_01\n");
   std::string log;
   std::string raw = "Search instant message between 2007_01 and 2007_01,target: 'hit'\n";
   std::string shown = raw;
+  std::string colored = raw;
   for (const auto& l : lines) {
     log += record(l.message, l.from_id) + "\r\n";
     raw += printed(l.message, l.from_id);
     shown += l.on_terminal + "\n";
+    colored += l.colored + "\n";
   }
   f.write("mcu_event_log_2007_01.txt", log);
   const fs::path file = f.dir().parent_path() / "results";
   struct Case {
     const char* what;
+    std::vector<std::string> args;
     std::string stdout_path;
     const std::string& expected;
   };
   const Case cases[] = {
-      {"a terminal", kTerminalStdout, shown},
-      {"a pipe", kPipeStdout, raw},
-      {"a file", file.string(), raw},
+      {"a terminal, in colour by default", {}, kTerminalStdout, colored},
+      {"a terminal", {"--color", "never"}, kTerminalStdout, shown},
+      {"a pipe", {}, kPipeStdout, raw},
+      {"a file", {}, file.string(), raw},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    RunResult r = f.run({}, c.stdout_path);
+    RunResult r = f.run(c.args, c.stdout_path);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(c.stdout_path == file.string() ? read_whole_file(file.string()) : r.out, c.expected);
+  }  // NO_COLOR (not empty) and TERM=dumb turn the default colours off.
+  for (const char* variable : {"NO_COLOR=1", "TERM=dumb"}) {
+    SCOPED_TRACE(variable);
+    const std::string name(variable, std::strchr(variable, '=') - variable);
+    const char* was = std::getenv(name.c_str());
+    const std::string saved = was != nullptr ? was : "";
+    setenv(name.c_str(), std::strchr(variable, '=') + 1, 1);
+    RunResult r = f.run({}, kTerminalStdout);
+    if (was != nullptr) {
+      setenv(name.c_str(), saved.c_str(), 1);
+    } else {
+      unsetenv(name.c_str());
+    }
+    EXPECT_EQ(r.out, shown);
   }
 }
 

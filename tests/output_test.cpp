@@ -9,7 +9,10 @@
 
 #include "output/console_line.h"
 #include "output/escape.h"
+#include "output/html_writer.h"
+#include "output/record_identity.h"
 #include "output/result_writer.h"
+#include "search/record_fields.h"
 
 namespace {
 
@@ -91,7 +94,8 @@ TEST(ResultWriters, TellAFailedStream) {
   std::ofstream(path) << "x";
   const RecordFields fields;
   FoundRecord found{"2007-01-08 09:02:13 im_log,from id,1,[r],msg=", "hi", "aGk=", fields, "f"};
-  for (const OutputFormat format : {OutputFormat::text, OutputFormat::csv, OutputFormat::jsonl, OutputFormat::count}) {
+  for (const OutputFormat format :
+       {OutputFormat::text, OutputFormat::csv, OutputFormat::jsonl, OutputFormat::count, OutputFormat::html}) {
     SCOPED_TRACE(static_cast<int>(format));
     for (const bool writable : {true, false}) {
       std::FILE* stream = writable ? std::tmpfile() : std::fopen(path.string().c_str(), "rb");
@@ -107,6 +111,182 @@ TEST(ResultWriters, TellAFailedStream) {
     }
   }
   fs::remove(path);
+}
+
+TEST(HtmlText, EscapesMarkupAndShowsControls) {
+  const struct {
+    std::string text;
+    std::string html;
+  } cases[] = {
+      {"plain", "plain"},
+      {"", ""},
+      {"<script>alert(1)</script>", "&lt;script&gt;alert(1)&lt;/script&gt;"},
+      {"a & b \"c\" 'd'", "a &amp; b &quot;c&quot; &#39;d&#39;"},
+      {"&amp;", "&amp;amp;"},
+      {"two\r\nlines\nand\ttab", "two\nlines\nand\ttab"},
+      {"lone\rreturn", "lone\\rreturn"},
+      {std::string("nul\0\x1b[31m\x7f", 10), "nul\\x00\\e[31m\\x7f"},
+      {"caf\xC3\xA9 \xE3\x82\xB3 \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE3\x82\xB3 \xF0\x9F\x98\x80"},
+      {"caf\xE9 \xE3\x82", "caf\xEF\xBF\xBD \xEF\xBF\xBD\xEF\xBF\xBD"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string out = "<p>";
+    append_html_text(out, c.text);
+    EXPECT_EQ(out, "<p>" + c.html);
+  }
+}
+
+TEST(RecordIdentity, IdIsStableAndTellsRecordsApart) {
+  const std::string head = "2007-01-08 09:02:13 im_log,from id,1,to id,2,conf id,7,[r],msg=";
+  const std::string id = record_id("mcu_event_log_2007_01.txt", head, "aGk=");
+  EXPECT_EQ(id.size(), 16u);
+  EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos);
+  EXPECT_EQ(record_id("mcu_event_log_2007_01.txt", head, "aGk="), id);
+  EXPECT_NE(record_id("mcu_event_log_2007_02.txt", head, "aGk="), id);
+  EXPECT_NE(record_id("mcu_event_log_2007_01.txt", head, "aGk"), id);
+  EXPECT_NE(record_id("mcu_event_log_2007_01.txt", "2007-01-08 09:02:14" + head.substr(19), "aGk="), id);
+  // The 64-bit FNV-1a of "f\nhx": fixed, so that ids stay the same across versions.
+  EXPECT_EQ(record_id("f", "h", "x"), "d9b7a5799ba80711");
+}
+
+TEST(RecordIdentity, TimestampInIso8601WithTheOffset) {
+  const struct {
+    const char* time;
+    const char* offset;
+    const char* iso;
+  } cases[] = {
+      {"2007-01-08 09:02:13", "+00:00", "2007-01-08T09:02:13+00:00"},
+      {"2007/01/08 23:59:59", "+09:00", "2007-01-08T23:59:59+09:00"},
+      {"2007-02-28 00:00:00", "-03:30", "2007-02-28T00:00:00-03:30"},
+      {"2007-01-32 12:00:00", "+00:00", ""},
+      {"2007-02-29 12:00:00", "+00:00", ""},
+      {"2007-01-08 24:00:00", "+00:00", ""},
+      {"2007-01-08", "+00:00", ""},
+      {"not a time at all!!", "+00:00", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.time);
+    EXPECT_EQ(iso_timestamp(c.time, c.offset), c.iso);
+  }
+}
+
+// A writer's whole output for records, through a temporary file.
+std::string written(ResultWriter& writer, std::FILE* stream, const std::vector<FoundRecord>& records) {
+  writer.start();
+  for (const FoundRecord& r : records) writer.record(r);
+  writer.month_done({2007, 1}, true, 1);
+  writer.month_done({2007, 2}, false, 0);
+  writer.finish();
+  std::fflush(stream);
+  std::rewind(stream);
+  std::string out;
+  char buffer[4096];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, stream)) != 0;) out.append(buffer, got);
+  std::fclose(stream);
+  return out;
+}
+
+TEST(ColorText, ColorsTheStampAndTheHitsAfterShowingControls) {
+  const RecordFields fields;
+  const std::vector<MessageSpan> marks{{4, 10}};
+  FoundRecord match{"2007-01-08 09:02:13 im_log,from id,1,[r],msg=", "hot coffee\x1b!", "", fields, "f"};
+  match.marks = &marks;
+  FoundRecord context{"2007-01-08 09:02:14 im_log,from id,1,[r],msg=", "later", "", fields, "f"};
+  context.match = false;
+  ResultExtras extras;
+  extras.color = true;
+  std::FILE* stream = std::tmpfile();
+  ASSERT_NE(stream, nullptr);
+  const auto writer = make_result_writer(OutputFormat::text, {stream, true}, false, false, extras);
+  EXPECT_TRUE(writer->shows_marks());
+  EXPECT_EQ(written(*writer, stream, {match, context}),
+            "\x1b[32m2007-01-08 09:02:13\x1b[0m im_log,from id,1,[r],msg=hot \x1b[1;31mcoffee\x1b[0m\\e!\n"
+            "  \x1b[2m2007-01-08 09:02:14 im_log,from id,1,[r],msg=later\x1b[0m\n");
+  std::FILE* plain = std::tmpfile();
+  ASSERT_NE(plain, nullptr);
+  const auto uncolored = make_result_writer(OutputFormat::text, {plain});
+  EXPECT_FALSE(uncolored->shows_marks());
+}
+
+// The page of two records of one conversation and one of no conference: its
+// parts in order, the marks, anchors, links and times, the escapes, and the
+// timeline written last.
+TEST(HtmlPage, StreamsMonthsConversationsMarksAndTimeline) {
+  RecordFields weekly;
+  weekly.time = {true, "2007-01-08 09:02:13"};
+  weekly.from_id = {true, "1042"};
+  weekly.to_id = {true, "2001"};
+  weekly.conf_id = {true, "7"};
+  weekly.room = {true, "Weekly <sync>"};
+  RecordFields lone;
+  lone.time = {true, "2007-01-32 09:00:00"};
+  lone.from_id = {true, "5"};
+  const std::vector<MessageSpan> marks{{0, 6}};
+  const std::vector<MessageSpan> none;
+  const std::string head = "2007-01-08 09:02:13 im_log,from id,1042,to id,2001,conf id,7,[Weekly <sync>],msg=";
+  FoundRecord before{head, "Morning <b>all</b>", "TW9y", weekly, "mcu_event_log_2007_01.txt"};
+  before.match = false;
+  before.marks = &none;
+  FoundRecord match{head, "Coffee & tea?\r\nYes", "Q29m", weekly, "mcu_event_log_2007_01.txt"};
+  match.marks = &marks;
+  FoundRecord other{"2007-01-32 09:00:00 im_log,from id,5,[x],msg=", "coffee", "Y29m", lone,
+                    "mcu_event_log_2007_01.txt"};
+  other.marks = &marks;
+  std::FILE* stream = std::tmpfile();
+  ASSERT_NE(stream, nullptr);
+  const auto writer = make_html_writer({stream}, {"Search 'coffee' & <more>", "+09:00", false});
+  EXPECT_TRUE(writer->shows_marks());
+  const std::string page = written(*writer, stream, {before, match, other});
+  const std::string id = "r" + record_id("mcu_event_log_2007_01.txt", head, "Q29m");
+  const std::string in_order[] = {
+      "<!DOCTYPE html>",
+      "<title>logsift: Search &#39;coffee&#39; &amp; &lt;more&gt;</title>",
+      "@media print{",
+      "<p class=\"search\">Search &#39;coffee&#39; &amp; &lt;more&gt;</p>",
+      "<main>",
+      "<section class=\"month\" id=\"m2007_01\">",
+      "mcu_event_log_2007_01.txt",
+      "<section class=\"conversation\">",
+      "<span class=\"room\">Weekly &lt;sync&gt;</span><span class=\"conf\">conf id 7</span>",
+      "<div class=\"record context\"",
+      "Morning &lt;b&gt;all&lt;/b&gt;",
+      "<div class=\"record match\" id=\"" + id + "\"><a class=\"time\" href=\"#" + id + "\"",
+      "<time datetime=\"2007-01-08T09:02:13+09:00\">2007-01-08 09:02:13</time>",
+      "1042 \xE2\x86\x92 2001",
+      "<p class=\"message\"><mark>Coffee</mark> &amp; tea?\nYes</p>",
+      "</section>\n<section class=\"conversation\">\n<h3>no conference</h3>",
+      "2007-01-32 09:00:00</a>",
+      "5 \xE2\x86\x92 \xE2\x80\x93",
+      "<mark>coffee</mark>",
+      "</section>\n</section>\n</main>",
+      "<nav class=\"timeline\"",
+      "<a href=\"#m2007_01\" title=\"2007_01: 1 matches\">",
+      "<li class=\"missing\"><span class=\"month\" title=\"2007_02: no log\">",
+      "</nav>",
+      "2 matches, 1 records of context.",
+      "</html>\n",
+  };
+  std::size_t at = 0;
+  for (const std::string& part : in_order) {
+    SCOPED_TRACE(part);
+    const std::size_t found = page.find(part, at);
+    ASSERT_NE(found, std::string::npos);
+    at = found + part.size();
+  }
+  EXPECT_EQ(page.find("<b>"), std::string::npos);
+  EXPECT_EQ(page.find('\r'), std::string::npos);
+  EXPECT_EQ(page.find("<script"), std::string::npos);
+}
+
+TEST(HtmlPage, WithoutRecordsSaysSo) {
+  std::FILE* stream = std::tmpfile();
+  ASSERT_NE(stream, nullptr);
+  const auto writer = make_result_writer(OutputFormat::html, {stream});
+  const std::string page = written(*writer, stream, {});
+  EXPECT_NE(page.find("<p class=\"none\">No record matched.</p>\n</main>"), std::string::npos);
+  EXPECT_NE(page.find("<span class=\"n\">no log</span>"), std::string::npos);
+  EXPECT_NE(page.find("0 matches."), std::string::npos);
 }
 
 }  // namespace

@@ -6,13 +6,15 @@ tabs, backslashes, characters beyond the BMP and bytes that are no UTF-8, runs
 the program with --format csv and --format jsonl (results through --output),
 and checks every row against the messages: csv fields and jsonl strings as
 text, with each byte that is no UTF-8 as U+FFFD, and message_base64 giving the
-exact bytes back.
+exact bytes back; jsonl's @timestamp is the time in ISO 8601 with the offset
+of --utc-offset, as Python's datetime reads it, and its ids are all different.
 
 Usage: read_back.py PROGRAM [EMULATOR]   (EMULATOR runs a Windows program)
 """
 import base64
 import codecs
 import csv
+import datetime
 import io
 import json
 import os
@@ -49,12 +51,12 @@ def text(raw):
     return raw.decode("utf-8", "per_byte")
 
 
-def run(program, emulator, folder, form):
+def run(program, emulator, folder, form, more=()):
     out = os.path.join(folder, "out." + form)
     prefix = "Z:" if emulator else ""
     args = ([emulator] if emulator else []) + [program, "--dir", prefix + folder, "--start", "2007_01", "--end",
                                                  "2007_01", "--search", "", "--room", "", "--since", "2007-01-01",
-                                                 "--format", form, "--output", prefix + out]
+                                                 "--format", form, "--output", prefix + out] + list(more)
     with open(os.path.join(folder, "stdout"), "wb") as so, open(os.path.join(folder, "stderr"), "wb") as se:
         status = subprocess.run(args, stdout=so, stderr=se, stdin=subprocess.DEVNULL).returncode
     if status != 0:
@@ -89,18 +91,24 @@ def main():
             check(f"csv row {k}", row, [text(line(k, message)[:19]), str(1000 + k), "20%02d" % k, "7",
                                         text(ROOMS[k % len(ROOMS)]), text(message)])
 
-        data = run(program, emulator, folder, "jsonl")
+        data = run(program, emulator, folder, "jsonl", ["--utc-offset", "-03:30"])
         lines = data.split(b"\n")
+        ids = set()
         check("jsonl ends in LF", lines[-1], b"")
         check("jsonl rows", len(lines) - 1, len(MESSAGES))
         for k, (raw, message) in enumerate(zip(lines, MESSAGES)):
             record = json.loads(raw.decode("utf-8", "strict"))
             check(f"jsonl keys {k}", list(record), ["time", "from_id", "to_id", "conf_id", "room", "message",
-                                                     "message_base64", "file"])
+                                                     "message_base64", "file", "@timestamp", "id"])
+            stamp = datetime.datetime.fromisoformat(record["@timestamp"])
+            check(f"jsonl @timestamp {k}", (stamp.strftime("%Y-%m-%d %H:%M:%S"), stamp.utcoffset()),
+                  (record["time"], -datetime.timedelta(hours=3, minutes=30)))
+            ids.add(record["id"])
             check(f"jsonl message {k}", record["message"], text(message))
             check(f"jsonl bytes {k}", base64.b64decode(record["message_base64"]), message)
             check(f"jsonl room {k}", record["room"], text(ROOMS[k % len(ROOMS)]))
             check(f"jsonl file {k}", record["file"], "mcu_event_log_2007_01.txt")
+        check("jsonl ids all different", len(ids), len(MESSAGES))
     print(f"{len(MESSAGES)} messages, csv and jsonl: {failures} failures")
     sys.exit(1 if failures else 0)
 

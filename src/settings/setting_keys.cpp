@@ -71,9 +71,7 @@ bool read_progress(const std::string& text, int, RunSettings& run) {
 
 bool read_color(const std::string& text, int, RunSettings& run) { return parse_color_mode(text, run.color); }
 
-bool read_utc_offset(const std::string& text, int, RunSettings& run) {
-  return parse_utc_offset(text, run.utc_offset);
-}
+bool read_utc_offset(const std::string& text, int, RunSettings& run) { return parse_utc_offset(text, run.utc_offset); }
 
 const char* yes_no(bool value) { return value ? "yes" : "no"; }
 
@@ -186,17 +184,11 @@ const SettingRow kRows[] = {
     {"format", true, 1, "", kText, false, P::invalid_format,
      read_format, show_format, nullptr, nullptr, false,
      {{"--format", K::value, nullptr}, kNoOption}, RunPath::none,
-     "  --format F        text, csv, jsonl, count or html (format)\n"},
-    {"color", true, 1, "", kText, false, P::invalid_color,
-     read_color, show_color, nullptr, nullptr, false,
-     {{"--color", K::value, nullptr}, kNoOption}, RunPath::none,
-     "  --color WHEN      colour the text results: auto (on a terminal), always, never\n"
-     "                    (color)\n"},
+     "  --format F        text, csv, jsonl, count, html (format); --utc-offset +HH:MM\n"},
     {"utc_offset", true, 1, "", kText, false, P::invalid_utc_offset,
      read_utc_offset, show_utc_offset, nullptr, nullptr, false,
      {{"--utc-offset", K::value, nullptr}, kNoOption}, RunPath::none,
-     "  --utc-offset +HH:MM  the logs' offset from UTC, for jsonl's @timestamp and\n"
-     "                    html's times (utc_offset; default +00:00)\n"},
+     nullptr},
     {"context", true, 1, "", kText, false, P::invalid_context,
      read_context, show_context, nullptr, nullptr, false,
      {{"--context", K::value, nullptr}, kNoOption}, RunPath::none,
@@ -218,7 +210,11 @@ const SettingRow kRows[] = {
     {"progress", true, 1, "yes", kText, false, P::invalid_progress,
      read_progress, show_progress, nullptr, nullptr, false,
      {{"--no-progress", K::flag, "no"}, kNoOption}, RunPath::none,
-     "  --no-progress     no progress line on a terminal (progress=no)\n"},
+     "  --no-progress     no progress line (progress=no); --color auto|always|never\n"},
+    {"color", true, 1, "", kText, false, P::invalid_color,
+     read_color, show_color, nullptr, nullptr, false,
+     {{"--color", K::value, nullptr}, kNoOption}, RunPath::none,
+     nullptr},
 };
 // clang-format on
 
