@@ -301,7 +301,7 @@ class HtmlWriter final : public ResultWriter {
   HtmlPage page_;
   std::string out_;  // written at the end of each call
   bool in_month_ = false;
-  std::string month_;  // of the open section
+  std::string month_;                   // of the open section
   std::set<std::string> months_shown_;  // those with a section
   bool in_conversation_ = false;
   std::string conversation_;  // conf id and room of the open conversation

@@ -293,8 +293,7 @@ std::unique_ptr<ResultWriter> make_result_writer(OutputFormat format, const Text
     case OutputFormat::jsonl:
       return std::make_unique<JsonLinesWriter>(stream, mark_matches, show_terms, extras.utc_offset);
     case OutputFormat::count: return std::make_unique<CountWriter>(stream.file);
-    case OutputFormat::html:
-      return make_html_writer(stream, {extras.announcement, extras.utc_offset, show_terms});
+    case OutputFormat::html: return make_html_writer(stream, {extras.announcement, extras.utc_offset, show_terms});
     case OutputFormat::text: break;
   }
   return std::make_unique<TextWriter>(stream, extras.color);

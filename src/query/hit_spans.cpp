@@ -25,8 +25,9 @@ void mark_shown_terms(const CompiledQuery& query, std::size_t node, bool negated
 }  // namespace
 
 void merge_text_spans(std::vector<TextSpan>& spans) {
-  std::sort(spans.begin(), spans.end(),
-            [](const TextSpan& a, const TextSpan& b) { return a.begin < b.begin || (a.begin == b.begin && a.end < b.end); });
+  std::sort(spans.begin(), spans.end(), [](const TextSpan& a, const TextSpan& b) {
+    return a.begin < b.begin || (a.begin == b.begin && a.end < b.end);
+  });
   std::size_t kept = 0;
   for (const TextSpan& s : spans) {
     if (s.end <= s.begin) continue;

@@ -30,6 +30,6 @@ class StringQuery final : public Query {
   bool all_mode_;
   bool ignore_case_;
   QueryNeedles needles_;
-  mutable std::string scratch_;  // a folded message
+  mutable std::string scratch_;              // a folded message
   mutable std::vector<std::size_t> origin_;  // of each byte of scratch_, for hit_spans
 };
