@@ -358,4 +358,31 @@ TEST(EndToEndPosix, AnnouncementShowsControlBytesOnlyOnATerminal) {
   }
 }
 
+// The html page is written as the records are found: its memory does not
+// grow with the results. 60,000 matches (a page of over 15 MB) take no more
+// than the text of the same search, give or take 4 MiB.
+TEST(EndToEndPosix, HtmlPageIsStreamed) {
+  const char* wrapper = std::getenv("LOGSIFT_TEST_WRAPPER");
+  if (wrapper != nullptr && *wrapper != '\0') GTEST_SKIP() << "the peak memory is the wrapper's";
+  Fixture f;
+  f.write_ini("[Config]\nsearch1=hit\nstart_time=2007_01\nend_time=2007_01\n");
+  std::string log;
+  for (int k = 0; k < 60000; ++k) {
+    log += record("hit number " + std::to_string(k) + " <b>with markup</b> & more", std::to_string(k)) + "\r\n";
+  }
+  f.write("mcu_event_log_2007_01.txt", log);
+  const fs::path text = f.dir().parent_path() / "results.txt";
+  const fs::path page = f.dir().parent_path() / "results.html";
+  const RunResult as_text = f.run({}, text.string());
+  const RunResult as_html = f.run({"--format", "html"}, page.string());
+  ASSERT_EQ(as_text.status, 0);
+  ASSERT_EQ(as_html.status, 0);
+  EXPECT_GT(fs::file_size(page), 15u << 20);
+  EXPECT_LT(as_html.max_rss_kib, as_text.max_rss_kib + 4096)
+      << "text: " << as_text.max_rss_kib << " KiB, html: " << as_html.max_rss_kib << " KiB";
+  const std::string written = read_whole_file(page.string());
+  EXPECT_NE(written.find("<mark>hit</mark> number 59999 &lt;b&gt;with markup&lt;/b&gt; &amp; more"), std::string::npos);
+  EXPECT_EQ(written.substr(written.size() - 8), "</html>\n");
+}
+
 }  // namespace
