@@ -61,10 +61,11 @@ a{color:inherit;text-decoration:none}
 section.month>h2{break-after:avoid}
 section.conversation{border:0;border-radius:0;margin:8pt 0;overflow:visible}
 section.conversation>h3{background:none;border-bottom:.75pt solid #000;padding:2pt 0;break-after:avoid}
-.record{break-inside:avoid;padding:3pt 0 3pt 6pt;border-top:.25pt solid #bbb;grid-template-columns:9.5em 8em minmax(0,1fr)}
-.record.match{border-left:1.5pt solid #000}
+.record{break-inside:avoid;padding:2pt 0 2pt 6pt;border-top:.25pt solid #bbb;border-left:1.5pt solid transparent;
+grid-template-columns:13em 7.5em minmax(0,1fr);gap:0 8pt}
+.record.match{border-left-color:#000}
 .record.context{background:none;color:#444}
-.record .time{color:#000}
+.record .time,.record .who{color:#000;font-size:8.5pt}
 mark{background:none;font-weight:bold;text-decoration:underline}
 body>footer{border-top:.75pt solid #000;color:#000}
 }
