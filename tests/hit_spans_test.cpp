@@ -3,7 +3,9 @@
 // keeps the way back to the message as written (fold_case_mapped).
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
+#include <random>
 #include <string>
 #include <variant>
 #include <vector>
@@ -152,6 +154,58 @@ TEST(FoldCaseMapped, FoldsAsFoldCaseAndMapsBack) {
   fold_case_mapped("\xE2\x84\xAAx", folded, origin);  // the Kelvin sign, three bytes, folds to "k"
   EXPECT_EQ(folded, "kx");
   EXPECT_EQ(origin, (std::vector<std::size_t>{0, 3, 4}));
+}
+
+// The strings' spans against the plainest reference: each byte is marked
+// when some occurrence of some string covers it, and the spans are the runs
+// of marked bytes (touching occurrences make one run). Random messages and
+// strings over a small alphabet, so that they occur, overlap and touch often;
+// in any case over ASCII letters, whose folding is their lower case.
+TEST(HitSpans, StringsAgreeWithMarkingEveryCoveredByte) {
+  std::mt19937 random(20261213);
+  const std::string alphabet = "abAB ";
+  auto text_of = [&](std::size_t most) {
+    std::string text(1 + random() % most, ' ');
+    for (char& c : text) c = alphabet[random() % alphabet.size()];
+    return text;
+  };
+  auto lower = [](std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    SearchSettings settings;
+    const std::size_t count = 1 + random() % 3;
+    std::vector<std::string> strings;
+    for (std::size_t k = 0; k < count; ++k) strings.push_back(text_of(3));
+    for (std::size_t k = 0; k < count; ++k) settings.search_strings[k] = strings[k];
+    settings.all_mode = false;
+    settings.ignore_case = random() % 2 == 0;
+    const std::string message = text_of(24);
+    const auto query = compile_query(settings);
+    std::vector<MessageSpan> spans;
+    query->hit_spans(message, spans);
+    const std::string compared = settings.ignore_case ? lower(message) : message;
+    std::vector<bool> covered(message.size(), false);
+    for (const std::string& s : strings) {
+      const std::string needle = settings.ignore_case ? lower(s) : s;
+      for (std::size_t at = compared.find(needle); at != std::string::npos; at = compared.find(needle, at + 1)) {
+        for (std::size_t k = at; k < at + needle.size(); ++k) covered[k] = true;
+      }
+    }
+    std::string want;
+    std::string got;
+    for (std::size_t k = 0; k < message.size(); ++k) want += covered[k] ? '^' : '.';
+    got.assign(message.size(), '.');
+    for (const MessageSpan& span : spans) {
+      ASSERT_LT(span.begin, span.end);
+      ASSERT_LE(span.end, message.size());
+      for (std::size_t k = span.begin; k < span.end; ++k) got[k] = '^';
+    }
+    for (std::size_t k = 1; k < spans.size(); ++k) ASSERT_LT(spans[k - 1].end, spans[k].begin);
+    ASSERT_EQ(got, want) << "message '" << message << "', " << count << " strings, ignore_case "
+                         << settings.ignore_case;
+  }
 }
 
 }  // namespace
