@@ -110,8 +110,9 @@ using SettingOverrides = std::map<std::string, std::string>;
 // Reads and checks the settings of the table of setting_keys.h, in the order
 // the user is told of problems (settings_problems()): since and until when
 // given, start_time, then end_time (a missing one is taken from since or
-// until), format, ignore_case, context and progress, then whether there is
-// anything to search for (search1, an id, the room or a time).
+// until), format, ignore_case, context, progress, color and utc_offset, then
+// whether there is anything to search for (search1, an id, the room or a
+// time).
 
 // The most records of context before and after a match.
 constexpr int kMostContext = 1000;
