@@ -8,7 +8,9 @@
 // month in a section of their own (id "mYYYY_MM"), the records that follow one
 // another in one conference (the same conf id and room) in a conversation
 // under the room's name and conf id; each record with its time as a link to
-// itself (its anchor is "r" and record_identity.h's record_id) in a <time>
+// itself (its anchor is "r" and record_identity.h's record_id, so a line
+// written twice in one log, byte for byte, gives two records of one anchor,
+// the first of which a link reaches) in a <time>
 // whose datetime has the logs' offset from UTC, its from id and to id, the
 // terms it hits (with a lexicon) and its message, where the query hits it in
 // <mark>, its line ends kept. A record of context is set apart from the
