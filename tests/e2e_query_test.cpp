@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "output/record_identity.h"
 #include "support/fixture.h"
 #include "support/records.h"
 
@@ -209,10 +208,10 @@ TEST(EndToEndQuery, LexiconTermsAndHitReport) {
   r = f.run(with_month(
       {"--terms", lexicon.string(), "--format", "jsonl", "--conf-id", "7", "--context", "1", "--from-id", "1042"}));
   EXPECT_EQ(r.status, 0);
-  // Before "match" and "terms": the time in ISO 8601 and the id.
+  // Before "match" and "terms": the id (no @timestamp without --utc-offset).
   auto stamped = [](const Rec& rec) {
-    return std::string("\",\"@timestamp\":\"") + std::string(rec.time).replace(10, 1, "T") + "+00:00\",\"id\":\"" +
-           record_id("mcu_event_log_2007_01.txt", head_of(rec), base64(rec.message)) + "\"";
+    return "\",\"id\":\"" + id_of_line(month_log(), "mcu_event_log_2007_01.txt", head_of(rec) + base64(rec.message)) +
+           "\"";
   };
   EXPECT_NE(
       r.out.find("\"message\":\"Bonus paid, wire the money today\",\"message_base64\":\"" + b64_a +

@@ -137,17 +137,36 @@ TEST(HtmlText, EscapesMarkupAndShowsControls) {
   }
 }
 
+// The same record has the same id in every run; a record differs in id from
+// another when its log, its offset or its bytes differ, also when its line is
+// the same bytes as the other's.
 TEST(RecordIdentity, IdIsStableAndTellsRecordsApart) {
-  const std::string head = "2007-01-08 09:02:13 im_log,from id,1,to id,2,conf id,7,[r],msg=";
-  const std::string id = record_id("mcu_event_log_2007_01.txt", head, "aGk=");
-  EXPECT_EQ(id.size(), 16u);
+  const std::string line = "2007-01-08 09:02:13 im_log,from id,1,to id,2,conf id,7,[r],msg=aGk=";
+  const std::string id = RecordIds().id("mcu_event_log_2007_01.txt", 120, line);
+  EXPECT_EQ(id.size(), 32u);
   EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos);
-  EXPECT_EQ(record_id("mcu_event_log_2007_01.txt", head, "aGk="), id);
-  EXPECT_NE(record_id("mcu_event_log_2007_02.txt", head, "aGk="), id);
-  EXPECT_NE(record_id("mcu_event_log_2007_01.txt", head, "aGk"), id);
-  EXPECT_NE(record_id("mcu_event_log_2007_01.txt", "2007-01-08 09:02:14" + head.substr(19), "aGk="), id);
-  // The 64-bit FNV-1a of "f\nhx": fixed, so that ids stay the same across versions.
-  EXPECT_EQ(record_id("f", "h", "x"), "d9b7a5799ba80711");
+  RecordIds reused;
+  EXPECT_EQ(reused.id("mcu_event_log_2007_01.txt", 120, line), id);
+  EXPECT_EQ(reused.id("mcu_event_log_2007_01.txt", 120, line), id) << "a hash used twice";
+  const struct {
+    const char* what;
+    const char* file;
+    std::uint64_t offset;
+    std::string line;
+  } others[] = {
+      {"another log", "mcu_event_log_2007_02.txt", 120, line},
+      {"the same bytes at another offset", "mcu_event_log_2007_01.txt", 240, line},
+      {"another offset whose digits run into the line", "mcu_event_log_2007_01.txt", 12, "0" + line},
+      {"another message", "mcu_event_log_2007_01.txt", 120, line.substr(0, line.size() - 1)},
+      {"another time", "mcu_event_log_2007_01.txt", 120, "2007-01-08 09:02:14" + line.substr(19)},
+  };
+  for (const auto& c : others) {
+    SCOPED_TRACE(c.what);
+    EXPECT_NE(reused.id(c.file, c.offset, c.line), id);
+  }
+  // The first 32 hex digits of the SHA-256 of "f", NUL, "7", NUL, "x": fixed,
+  // so that ids stay the same across versions and systems.
+  EXPECT_EQ(RecordIds().id("f", 7, "x"), "e83240438b5bf9b8fcd71ae014e7f2dc");
 }
 
 TEST(RecordIdentity, TimestampInIso8601WithTheOffset) {
@@ -157,6 +176,10 @@ TEST(RecordIdentity, TimestampInIso8601WithTheOffset) {
     const char* iso;
   } cases[] = {
       {"2007-01-08 09:02:13", "+00:00", "2007-01-08T09:02:13+00:00"},
+      {"2007-01-08 09:02:13", "", "2007-01-08T09:02:13"},
+      {"2007-01-08 09:02:13", "-12:00", "2007-01-08T09:02:13-12:00"},
+      {"2007-01-08 09:02:13", "+05:45", "2007-01-08T09:02:13+05:45"},
+      {"2008-02-29 09:02:13", "+14:00", "2008-02-29T09:02:13+14:00"},
       {"2007/01/08 23:59:59", "+09:00", "2007-01-08T23:59:59+09:00"},
       {"2007-02-28 00:00:00", "-03:30", "2007-02-28T00:00:00-03:30"},
       {"2007-01-32 12:00:00", "+00:00", ""},
@@ -210,8 +233,8 @@ TEST(ColorText, ColorsTheStampAndTheHitsAfterShowingControls) {
 }
 
 // The page of two records of one conversation and one of no conference: its
-// parts in order, the marks, anchors, links and times, the escapes, and the
-// timeline written last.
+// parts in order, the header, the labels, marks, anchors, links between hits
+// and times, the escapes, and what needs the totals written last.
 TEST(HtmlPage, StreamsMonthsConversationsMarksAndTimeline) {
   RecordFields weekly;
   weekly.time = {true, "2007-01-08 09:02:13"};
@@ -228,43 +251,68 @@ TEST(HtmlPage, StreamsMonthsConversationsMarksAndTimeline) {
   FoundRecord before{head, "Morning <b>all</b>", "TW9y", weekly, "mcu_event_log_2007_01.txt"};
   before.match = false;
   before.marks = &none;
+  before.line = head + "TW9y";
   FoundRecord match{head, "Coffee & tea?\r\nYes", "Q29m", weekly, "mcu_event_log_2007_01.txt"};
   match.marks = &marks;
+  const std::string match_line = head + "Q29m";
+  match.line = match_line;
+  match.offset = 100;
   FoundRecord other{"2007-01-32 09:00:00 im_log,from id,5,[x],msg=", "coffee", "Y29m", lone,
                     "mcu_event_log_2007_01.txt"};
   other.marks = &marks;
+  other.offset = 200;
   std::FILE* stream = std::tmpfile();
   ASSERT_NE(stream, nullptr);
-  const auto writer = make_html_writer({stream}, {"Search 'coffee' & <more>", "+09:00", false});
+  ResultExtras extras;
+  extras.announcement = "Search 'coffee' & <more>";
+  extras.utc_offset = "+09:00";
+  extras.settings = {{"search1", "coffee"}, {"room", "<b>"}, {"since", ""}};
+  extras.run_time = "2026-12-13T07:30:00Z";
+  extras.version = "logsift version 1.2.3 (built)";
+  const auto writer = make_html_writer({stream}, extras, false);
   EXPECT_TRUE(writer->shows_marks());
   const std::string page = written(*writer, stream, {before, match, other});
-  const std::string id = "r" + record_id("mcu_event_log_2007_01.txt", head, "Q29m");
+  const std::string id = "r" + RecordIds().id("mcu_event_log_2007_01.txt", 100, match_line);
   const std::string in_order[] = {
       "<!DOCTYPE html>",
       "<title>logsift: Search &#39;coffee&#39; &amp; &lt;more&gt;</title>",
       "@media print{",
+      "<header id=\"top\">",
       "<p class=\"search\">Search &#39;coffee&#39; &amp; &lt;more&gt;</p>",
+      "Run at <time datetime=\"2026-12-13T07:30:00Z\">2026-12-13T07:30:00Z</time> by logsift version 1.2.3 (built)",
+      "<dt>search1</dt><dd>coffee</dd>",
+      "<dt>room</dt><dd>&lt;b&gt;</dd>",
+      "<dt>since</dt><dd>\xE2\x80\x93</dd>",
+      "<a href=\"#h1\">first hit</a><a href=\"#timeline\">timeline</a><a href=\"#counts\">counts</a>",
       "<main>",
       "<section class=\"month\" id=\"m2007_01\">",
       "mcu_event_log_2007_01.txt",
       "<section class=\"conversation\">",
       "<span class=\"room\">Weekly &lt;sync&gt;</span><span class=\"conf\">conf id 7</span>",
       "<div class=\"record context\"",
+      "<span class=\"kind\">context</span>",
       "Morning &lt;b&gt;all&lt;/b&gt;",
-      "<div class=\"record match\" id=\"" + id + "\"><a class=\"time\" href=\"#" + id + "\"",
+      "<div class=\"record match\" id=\"" + id + "\"><span class=\"kind\" id=\"h1\"><b>hit 1</b>",
+      "<a href=\"#top\" class=\"previous\" aria-label=\"previous hit\">previous</a>",
+      "<a href=\"#h2\" class=\"next\" aria-label=\"next hit\">next</a>",
+      "<a class=\"time\" href=\"#" + id + "\"",
       "<time datetime=\"2007-01-08T09:02:13+09:00\">2007-01-08 09:02:13</time>",
       "1042 \xE2\x86\x92 2001",
       "<p class=\"message\"><mark>Coffee</mark> &amp; tea?\nYes</p>",
       "</section>\n<section class=\"conversation\">\n<h3>no conference</h3>",
+      "<span class=\"kind\" id=\"h2\"><b>hit 2</b><a href=\"#h1\" class=\"previous\"",
+      "<a href=\"#h3\" class=\"next\"",
       "2007-01-32 09:00:00</a>",
       "5 \xE2\x86\x92 \xE2\x80\x93",
       "<mark>coffee</mark>",
       "</section>\n</section>\n</main>",
-      "<nav class=\"timeline\"",
-      "<a href=\"#m2007_01\" title=\"2007_01: 1 matches\">",
-      "<li class=\"missing\"><span class=\"month\" title=\"2007_02: no log\">",
-      "</nav>",
-      "2 matches, 1 records of context.",
+      "<section class=\"timeline\" id=\"timeline\">",
+      "<svg",
+      "<a href=\"#h1\"><rect class=\"bar\" data-day=\"2007-01-08\" data-matches=\"1\"",
+      "<title>2007-01-08: 1 match</title>",
+      "</svg>",
+      "<footer id=\"counts\"><p id=\"h3\">2 matches, 1 records of context. End of the hits.</p>",
+      "<p>No log for 2007_02.</p>",
       "</html>\n",
   };
   std::size_t at = 0;
@@ -274,9 +322,55 @@ TEST(HtmlPage, StreamsMonthsConversationsMarksAndTimeline) {
     ASSERT_NE(found, std::string::npos);
     at = found + part.size();
   }
-  EXPECT_EQ(page.find("<b>"), std::string::npos);
+  // The record of no real time has no bar, and nothing from a record is markup.
+  EXPECT_EQ(page.find("<rect", page.find("<rect") + 1), std::string::npos);
+  EXPECT_EQ(page.find("<b>all"), std::string::npos);
   EXPECT_EQ(page.find('\r'), std::string::npos);
   EXPECT_EQ(page.find("<script"), std::string::npos);
+  EXPECT_EQ(page.find("<style", page.find("</style>")), std::string::npos);
+}
+
+// Bars per day, placed on the days between the first and the last with
+// matches, across the end of a month and a leap day, each linking to its
+// day's first hit and as high as its matches against the busiest day's.
+TEST(HtmlPage, TimelineHasABarPerDayOfMatches) {
+  const char* const times[] = {"2008-02-28 10:00:00", "2008-02-29 23:59:59", "2008-02-29 00:00:00",
+                               "2008-03-02 08:00:00", "not a time"};
+  std::vector<RecordFields> fields(std::size(times));
+  std::vector<FoundRecord> records;
+  for (std::size_t k = 0; k < std::size(times); ++k) {
+    fields[k].time = {true, times[k]};
+    records.push_back({"h", "m", "", fields[k], "mcu_event_log_2008_02.txt"});
+  }
+  std::FILE* stream = std::tmpfile();
+  ASSERT_NE(stream, nullptr);
+  const auto writer = make_html_writer({stream}, ResultExtras(), false);
+  const std::string page = written(*writer, stream, records);
+  const struct {
+    const char* day;
+    const char* first_hit;
+    int matches;
+    int x;
+    int height;
+  } bars[] = {
+      {"2008-02-28", "1", 1, 1, 41},
+      {"2008-02-29", "2", 2, 25, 80},
+      {"2008-03-02", "4", 1, 73, 41},
+  };
+  std::size_t at = page.find("<svg");
+  ASSERT_NE(at, std::string::npos);
+  for (const auto& bar : bars) {
+    SCOPED_TRACE(bar.day);
+    const std::string rect = std::string("<a href=\"#h") + bar.first_hit + "\"><rect class=\"bar\" data-day=\"" +
+                             bar.day + "\" data-matches=\"" + std::to_string(bar.matches) + "\" x=\"" +
+                             std::to_string(bar.x) + "\" y=\"" + std::to_string(14 + 80 - bar.height) +
+                             "\" width=\"23\" height=\"" + std::to_string(bar.height) + "\">";
+    const std::size_t found = page.find(rect, at);
+    ASSERT_NE(found, std::string::npos) << page.substr(at, 400);
+    at = found + rect.size();
+  }
+  EXPECT_EQ(page.find("<rect", at), std::string::npos);
+  EXPECT_NE(page.find("<p id=\"h6\">5 matches"), std::string::npos);
 }
 
 TEST(HtmlPage, WithoutRecordsSaysSo) {
@@ -285,8 +379,11 @@ TEST(HtmlPage, WithoutRecordsSaysSo) {
   const auto writer = make_result_writer(OutputFormat::html, {stream});
   const std::string page = written(*writer, stream, {});
   EXPECT_NE(page.find("<p class=\"none\">No record matched.</p>\n</main>"), std::string::npos);
-  EXPECT_NE(page.find("<span class=\"n\">no log</span>"), std::string::npos);
-  EXPECT_NE(page.find("0 matches."), std::string::npos);
+  EXPECT_NE(page.find("<p class=\"none\">No match has a time stamp to show.</p>"), std::string::npos);
+  // The header's link to the first hit still reaches an anchor.
+  EXPECT_NE(page.find("<a href=\"#h1\">first hit</a>"), std::string::npos);
+  EXPECT_NE(page.find("<p id=\"h1\">0 matches."), std::string::npos);
+  EXPECT_NE(page.find("No log for 2007_02."), std::string::npos);
 }
 
 }  // namespace

@@ -248,23 +248,34 @@ int run_search(int argc, char** argv, const std::string& directory) {
   if (!open_file(results, line.output)) return 1;
   const TextStream stream = results_stream(results, settings.format);
   announce(settings, stream);
+  const bool html = settings.format == OutputFormat::html;
+  const std::string started = line.manifest.empty() && !html ? "" : utc_now_iso8601();
+  const ShownRun shown{settings, settings_path, folder, line.output};
+  TermTally tally;
+  const bool tallied = counts_terms(line, settings.search) || (html && lexicon != nullptr);
+  std::vector<LogResult> months;
   ResultExtras extras;
   extras.announcement = format_announcement(settings.search);
   extras.announcement.pop_back();
   extras.utc_offset = settings.utc_offset;
   extras.color = colors_results(settings, results);
+  if (html) {
+    extras.settings = manifest_settings(shown);
+    extras.run_time = started;
+    extras.version = version_line();
+    extras.version.pop_back();
+    if (lexicon != nullptr) extras.tally = &tally;
+    if (!line.manifest.empty()) extras.logs = &months;
+  }
   const std::unique_ptr<ResultWriter> writer =
       make_result_writer(settings.format, stream, settings.search.context_given, lexicon != nullptr, extras);
   ScanTask task{folder, settings.search, {writer.get(), &report_cannot_read}};
   task.lexicon = lexicon;
   task.output.context_cut = &report_context_cut;
-  TermTally tally;
-  task.output.tally = counts_terms(line, settings.search) ? &tally : nullptr;
+  task.output.tally = tallied ? &tally : nullptr;
   const std::unique_ptr<ProgressLine> progress = progress_line(settings, folder);
   task.output.progress = progress.get();
-  std::vector<LogResult> months;
   if (!line.manifest.empty()) task.output.audit = &months;
-  const std::string started = line.manifest.empty() ? "" : utc_now_iso8601();
   const bool scanned = scan(task, progress.get());
   int status = close_file(results) && scanned ? 0 : 1;
   // Standard output's failure is told at the end of the run; the manifest
@@ -274,7 +285,6 @@ int run_search(int argc, char** argv, const std::string& directory) {
   // results: they tell what was found.
   if (!line.hits.empty() && !write_file(line.hits, render_hit_report(tally))) status = 1;
   if (line.manifest.empty()) return status;
-  const ShownRun shown{settings, settings_path, folder, line.output};
   Manifest manifest = manifest_of_run(started, shown, months, status);
   if (uses_query_language(settings.search)) manifest.terms = &tally;
   return write_file(line.manifest, render_manifest(manifest)) ? status : 1;

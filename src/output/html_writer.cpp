@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <string_view>
 #include <vector>
 
 #include "output/escape.h"
+#include "output/hit_report.h"
 #include "output/record_identity.h"
 
 namespace {
@@ -15,58 +17,71 @@ namespace {
 const char kStyle[] = R"css(
 :root{--ink:#1d2330;--muted:#5b6475;--line:#d8dde6;--accent:#1f5fbf;--hit:#ffe066;--paper:#fff;--soft:#f4f6f9}
 *{box-sizing:border-box}
-body{margin:0;min-height:100vh;display:flex;flex-direction:column;background:var(--soft);color:var(--ink);
+body{margin:0;background:var(--soft);color:var(--ink);
 font:15px/1.45 system-ui,-apple-system,"Segoe UI",Roboto,"Noto Sans","Noto Sans CJK JP",sans-serif}
-body>header{order:0;background:var(--ink);color:#fff;padding:14px 24px}
+body>header{background:var(--ink);color:#fff;padding:14px 24px}
 body>header h1{margin:0;font-size:19px;font-weight:600}
-body>header p{margin:4px 0 0;color:#c9d1de;font:13px/1.4 ui-monospace,Menlo,Consolas,monospace;overflow-wrap:anywhere}
-nav.timeline{order:1;background:var(--paper);border-bottom:1px solid var(--line);padding:10px 24px 8px}
-nav.timeline h2{margin:0 0 6px;font-size:12px;font-weight:600;color:var(--muted);text-transform:uppercase;letter-spacing:.06em}
-nav.timeline ol{display:flex;align-items:flex-end;gap:6px;list-style:none;margin:0;padding:0;overflow-x:auto}
-nav.timeline li{flex:0 0 auto;min-width:48px;text-align:center;font-size:11px;color:var(--muted)}
-nav.timeline li a,nav.timeline li span.month{display:flex;flex-direction:column;align-items:stretch;color:inherit;text-decoration:none}
-nav.timeline .bar{display:block;background:var(--accent);border-radius:3px 3px 0 0;margin:0 8px}
-nav.timeline li.missing .bar{background:var(--line)}
-nav.timeline .n{font-weight:600;color:var(--ink)}
-nav.timeline a:hover .bar{background:#0d3f8a}
-main{order:2;width:100%;max-width:1100px;padding:8px 24px 24px}
-body>footer{order:3;margin-top:auto;padding:10px 24px;color:var(--muted);font-size:13px;border-top:1px solid var(--line)}
+body>header a{color:#9cc3ff}
+body>header p{margin:4px 0 0;color:#c9d1de;font-size:13px}
+body>header p.search{font:13px/1.4 ui-monospace,Menlo,Consolas,monospace;overflow-wrap:anywhere}
+body>header nav{margin-top:6px;font-size:13px;display:flex;gap:14px;flex-wrap:wrap}
+dl.settings{display:flex;flex-wrap:wrap;gap:2px 14px;margin:6px 0 0;font-size:12px;color:#c9d1de}
+dl.settings div{display:flex;gap:4px}
+dl.settings dt{color:#8f9bb0}
+dl.settings dd{margin:0;font-family:ui-monospace,Menlo,Consolas,monospace;overflow-wrap:anywhere}
+main,body>section,body>footer{width:100%;max-width:1100px;padding:8px 24px}
 section.month>h2{margin:22px 0 8px;font-size:17px;display:flex;gap:10px;align-items:baseline}
 section.month>h2 a{color:inherit;text-decoration:none}
 section.month>h2 .file{font:12px ui-monospace,Menlo,Consolas,monospace;color:var(--muted)}
 section.conversation{background:var(--paper);border:1px solid var(--line);border-radius:6px;margin:10px 0;overflow:hidden}
 section.conversation>h3{margin:0;padding:7px 14px;font-size:14px;font-weight:600;background:#e9eef6;border-bottom:1px solid var(--line)}
 section.conversation>h3 .conf{font-weight:400;color:var(--muted);margin-left:8px}
-.record{display:grid;grid-template-columns:10.5em 9.5em minmax(0,1fr);gap:2px 14px;padding:6px 14px 6px 11px;
+.record{display:grid;grid-template-columns:8.5em 10.5em 9.5em minmax(0,1fr);gap:2px 14px;padding:6px 14px 6px 11px;
 border-top:1px solid #eef0f4;border-left:3px solid transparent}
 .record:first-of-type{border-top:0}
 .record.match{border-left-color:var(--accent)}
-.record.context{color:var(--muted);background:#fafbfc}
-.record:target{background:#fff8d6}
+.record.context{color:var(--muted);background:#fafbfc;font-style:italic}
+.record:target,.record:has(.kind:target){background:#fff8d6}
+.record .kind{font-size:12px;line-height:1.9;white-space:nowrap;font-style:normal}
+.record .kind b{font-weight:600;color:var(--accent)}
+.record .kind a{color:var(--muted);margin-left:4px}
+.record.context .kind{color:var(--muted);border:1px dashed var(--line);border-radius:3px;padding:0 4px;align-self:start;justify-self:start}
 .record .time{font:13px/1.6 ui-monospace,Menlo,Consolas,monospace;color:var(--accent);text-decoration:none;white-space:nowrap}
 .record .who{font-size:13px;line-height:1.6;color:var(--muted);white-space:nowrap}
 .record .terms{display:block;font-size:12px}
 .record .message{margin:0;white-space:pre-wrap;overflow-wrap:anywhere}
 mark{background:var(--hit);color:inherit;border-radius:2px;padding:0 1px}
 p.none{color:var(--muted);font-style:italic}
+body>section h2{font-size:16px;margin:22px 0 8px}
+.timeline svg{display:block;max-width:100%;height:auto;background:var(--paper);border:1px solid var(--line);border-radius:6px}
+.timeline rect.bar{fill:var(--accent)}
+.timeline a:hover rect.bar{fill:#0d3f8a}
+.timeline text{font:11px system-ui,sans-serif;fill:var(--muted)}
+table{border-collapse:collapse;background:var(--paper);font-size:13px}
+th,td{border:1px solid var(--line);padding:3px 8px;text-align:left}
+td.n{text-align:right}
+td.hash{font:12px ui-monospace,Menlo,Consolas,monospace}
+body>footer{color:var(--muted);font-size:13px;border-top:1px solid var(--line);margin-top:16px}
 @media (max-width:700px){.record{grid-template-columns:1fr}}
 @media print{
 @page{margin:15mm}
-body{display:block;background:#fff;color:#000;font:10pt/1.35 Georgia,"Noto Serif",serif}
+body{background:#fff;color:#000;font:10pt/1.35 Georgia,"Noto Serif",serif}
 body>header{background:none;color:#000;padding:0 0 6pt;border-bottom:1.5pt solid #000}
-body>header p{color:#000}
-nav.timeline{display:none}
-main{max-width:none;padding:0}
+body>header p,dl.settings,dl.settings dt{color:#000}
+body>header nav,.record .kind a{display:none}
+main,body>section,body>footer{max-width:none;padding:0}
 a{color:inherit;text-decoration:none}
-section.month>h2{break-after:avoid}
+section.month>h2,body>section h2{break-after:avoid}
 section.conversation{border:0;border-radius:0;margin:8pt 0;overflow:visible}
 section.conversation>h3{background:none;border-bottom:.75pt solid #000;padding:2pt 0;break-after:avoid}
 .record{break-inside:avoid;padding:2pt 0 2pt 6pt;border-top:.25pt solid #bbb;border-left:1.5pt solid transparent;
-grid-template-columns:13em 7.5em minmax(0,1fr);gap:0 8pt}
+grid-template-columns:5em 13em 7.5em minmax(0,1fr);gap:0 8pt}
 .record.match{border-left-color:#000}
 .record.context{background:none;color:#444}
-.record .time,.record .who{color:#000;font-size:8.5pt}
+.record .time,.record .who,.record .kind b{color:#000;font-size:8.5pt}
 mark{background:none;font-weight:bold;text-decoration:underline}
+tr,svg{break-inside:avoid}
+.timeline rect.bar{fill:#000}
 body>footer{border-top:.75pt solid #000;color:#000}
 }
 )css";
@@ -76,9 +91,18 @@ const char kPageStart[] =
     "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
     "<meta name=\"generator\" content=\"logsift\">\n<title>logsift: ";
 const char kNoMatch[] = "<p class=\"none\">No record matched.</p>\n";
-const char kNoLog[] = "no log";
-// The tallest bar of the timeline, in pixels.
-const int kBarHeight = 56;
+const char kNoDays[] = "<p class=\"none\">No match has a time stamp to show.</p>\n";
+const char kArrow[] = " \xE2\x86\x92 ";
+const char kNoField[] = "\xE2\x80\x93";
+// The timeline's drawing, in pixels: the tallest bar, the room under the bars
+// for the days' labels and above them for the count, and the width a day
+// takes between the least and the most.
+const int kBarHeight = 80;
+const int kLabelRoom = 18;
+const int kTopRoom = 14;
+const int kWidestDay = 24;
+const int kNarrowestDay = 3;
+const int kTimelineWidth = 1000;
 
 // "YYYY_MM" of a month log's name, mcu_event_log_YYYY_MM.txt; the name itself
 // for any other.
@@ -90,18 +114,29 @@ std::string_view month_of_log(std::string_view name) {
   return name;
 }
 
-struct MonthBar {
-  Month month;
-  bool exists;
-  std::uint64_t matches;
-  bool shown;  // it has a section on the page
+// Days since 1970-01-01 of a date of the proleptic Gregorian calendar.
+std::int64_t days_from_civil(int year, int month, int day) {
+  year -= month <= 2;
+  const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+  const int year_of_era = year - static_cast<int>(era * 400);
+  const int day_of_year = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  const int day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+  return era * 146097 + day_of_era - 719468;
+}
+
+// The matches of a day and the number of its first hit.
+struct DayBar {
+  std::string date;  // "YYYY-MM-DD"
+  std::uint64_t matches = 0;
+  std::uint64_t first_hit = 0;
 };
 
 class HtmlWriter final : public ResultWriter {
  public:
-  HtmlWriter(const TextStream& stream, const HtmlPage& page) : stream_(stream), page_(page) {}
+  HtmlWriter(const TextStream& stream, const ResultExtras& extras, bool show_terms)
+      : stream_(stream), page_(extras), show_terms_(show_terms) {}
 
-  bool shows_terms() const override { return page_.show_terms; }
+  bool shows_terms() const override { return show_terms_; }
   bool shows_marks() const override { return true; }
   bool failed() const override { return std::ferror(stream_.file) != 0; }
 
@@ -110,9 +145,38 @@ class HtmlWriter final : public ResultWriter {
     append_html_text(out_, page_.announcement);
     out_ += "</title>\n<style>";
     out_ += kStyle;
-    out_ += "</style>\n</head>\n<body>\n<header>\n<h1>logsift results</h1>\n<p class=\"search\">";
+    out_ += "</style>\n</head>\n<body>\n<header id=\"top\">\n<h1>logsift results</h1>\n<p class=\"search\">";
     append_html_text(out_, page_.announcement);
-    out_ += "</p>\n</header>\n<main>\n";
+    out_ += "</p>\n<p class=\"run\">Run ";
+    if (!page_.run_time.empty()) {
+      out_ += "at <time datetime=\"";
+      append_html_text(out_, page_.run_time);
+      out_ += "\">";
+      append_html_text(out_, page_.run_time);
+      out_ += "</time> ";
+    }
+    out_ += "by ";
+    append_html_text(out_, page_.version.empty() ? std::string_view("logsift") : page_.version);
+    out_ += "</p>\n";
+    if (!page_.settings.empty()) {
+      out_ += "<dl class=\"settings\" aria-label=\"settings\">\n";
+      for (const auto& [name, value] : page_.settings) {
+        out_ += "<div><dt>";
+        append_html_text(out_, name);
+        out_ += "</dt><dd>";
+        if (value.empty()) {
+          out_ += kNoField;
+        } else {
+          append_html_text(out_, value);
+        }
+        out_ += "</dd></div>\n";
+      }
+      out_ += "</dl>\n";
+    }
+    out_ += "<nav aria-label=\"parts of the page\"><a href=\"#h1\">first hit</a><a href=\"#timeline\">timeline</a>";
+    if (page_.tally != nullptr) out_ += "<a href=\"#report\">hit report</a>";
+    if (page_.logs != nullptr) out_ += "<a href=\"#logs\">logs searched</a>";
+    out_ += "<a href=\"#counts\">counts</a></nav>\n</header>\n<main>\n";
     flush();
   }
 
@@ -125,12 +189,23 @@ class HtmlWriter final : public ResultWriter {
     }
     if (!in_conversation_ || conversation != conversation_) open_conversation(r, conversation);
     ++shown_;
-    if (r.match) ++matches_;
-    const std::string id = "r" + record_id(r.file_name, r.head, r.coded);
+    const std::string id = "r" + ids_.id(r.file_name, r.offset, r.line);
+    const std::string stamp = iso_timestamp(r.fields.time.text, page_.utc_offset);
     out_ += r.match ? "<div class=\"record match\" id=\"" : "<div class=\"record context\" id=\"";
     out_ += id;
     out_ += "\">";
-    const std::string stamp = iso_timestamp(r.fields.time.text, page_.utc_offset);
+    if (r.match) {
+      ++matches_;
+      count_day(stamp);
+      const std::string n = std::to_string(matches_);
+      out_ += "<span class=\"kind\" id=\"h" + n + "\"><b>hit " + n + "</b>";
+      out_ += matches_ == 1 ? std::string("<a href=\"#top\"") : "<a href=\"#h" + std::to_string(matches_ - 1) + "\"";
+      out_ += " class=\"previous\" aria-label=\"previous hit\">previous</a>";
+      out_ +=
+          "<a href=\"#h" + std::to_string(matches_ + 1) + "\" class=\"next\" aria-label=\"next hit\">next</a></span>";
+    } else {
+      out_ += "<span class=\"kind\">context</span>";
+    }
     out_ += "<a class=\"time\" href=\"#";
     out_ += id;
     out_ += "\" title=\"link to this record\">";
@@ -143,9 +218,9 @@ class HtmlWriter final : public ResultWriter {
     if (!stamp.empty()) out_ += "</time>";
     out_ += "</a><span class=\"who\">";
     append_field(r.fields.from_id);
-    out_ += " \xE2\x86\x92 ";
+    out_ += kArrow;
     append_field(r.fields.to_id);
-    if (page_.show_terms && r.terms != nullptr && !r.terms->empty()) {
+    if (show_terms_ && r.terms != nullptr && !r.terms->empty()) {
       out_ += "<span class=\"terms\">terms ";
       for (std::size_t k = 0; k < r.terms->size(); ++k) {
         if (k != 0) out_ += ", ";
@@ -159,9 +234,9 @@ class HtmlWriter final : public ResultWriter {
     flush();
   }
 
-  void month_done(const Month& month, bool exists, std::uint64_t matches) override {
+  void month_done(const Month& month, bool exists, std::uint64_t) override {
     close_month();
-    bars_.push_back({month, exists, matches, months_shown_.count(format_month(month)) != 0});
+    if (!exists) missing_.push_back(format_month(month));
   }
 
   void finish() override {
@@ -169,7 +244,9 @@ class HtmlWriter final : public ResultWriter {
     if (shown_ == 0) out_ += kNoMatch;
     out_ += "</main>\n";
     timeline();
-    out_ += "<footer><p>";
+    hit_report();
+    logs();
+    out_ += "<footer id=\"counts\"><p id=\"h" + std::to_string(matches_ + 1) + "\">";
     out_ += std::to_string(matches_);
     out_ += matches_ == 1 ? " match" : " matches";
     if (shown_ != matches_) {
@@ -177,7 +254,13 @@ class HtmlWriter final : public ResultWriter {
       out_ += std::to_string(shown_ - matches_);
       out_ += " records of context";
     }
-    out_ += ". Found by logsift.</p></footer>\n</body>\n</html>\n";
+    out_ += ". End of the hits.</p>\n";
+    if (!missing_.empty()) {
+      out_ += "<p>No log for";
+      for (const std::string& month : missing_) out_ += " " + month;
+      out_ += ".</p>\n";
+    }
+    out_ += "</footer>\n</body>\n</html>\n";
     flush();
   }
 
@@ -236,7 +319,7 @@ class HtmlWriter final : public ResultWriter {
     if (field.present) {
       append_html_text(out_, field.text);
     } else {
-      out_ += "\xE2\x80\x93";
+      out_ += kNoField;
     }
   }
 
@@ -256,30 +339,95 @@ class HtmlWriter final : public ResultWriter {
     append_html_text(out_, message.substr(at));
   }
 
-  // The bars of the months, each as high as its matches against the most.
-  void timeline() {
-    std::uint64_t most = 0;
-    for (const MonthBar& bar : bars_) most = bar.matches > most ? bar.matches : most;
-    out_ += "<nav class=\"timeline\" aria-label=\"matches per month\">\n<h2>Matches per month</h2>\n<ol>\n";
-    for (const MonthBar& bar : bars_) {
-      const std::string name = format_month(bar.month);
-      const int height =
-          most == 0 || bar.matches == 0 ? 0 : 2 + static_cast<int>((kBarHeight - 2) * bar.matches / most);
-      out_ += bar.exists ? "<li>" : "<li class=\"missing\">";
-      if (bar.shown) {
-        out_ += "<a href=\"#m" + name + "\" title=\"" + name + ": " + std::to_string(bar.matches) + " matches\">";
-      } else {
-        out_ += "<span class=\"month\" title=\"" + name + ": " +
-                (bar.exists ? std::to_string(bar.matches) + " matches" : std::string(kNoLog)) + "\">";
-      }
-      out_ += "<span class=\"n\">";
-      out_ += bar.exists ? std::to_string(bar.matches) : std::string(kNoLog);
-      out_ += "</span><span class=\"bar\" style=\"height:" + std::to_string(height) + "px\"></span>";
-      out_ += "<span class=\"label\">" + name + "</span>";
-      out_ += bar.shown ? "</a>" : "</span>";
-      out_ += "</li>\n";
+  // The current hit counted on its day (stamp: iso_timestamp's, empty for no
+  // real time, which no day has).
+  void count_day(const std::string& stamp) {
+    if (stamp.size() < 10) return;
+    const int year = std::stoi(stamp.substr(0, 4));
+    const int month = std::stoi(stamp.substr(5, 2));
+    const int day = std::stoi(stamp.substr(8, 2));
+    DayBar& bar = days_[days_from_civil(year, month, day)];
+    if (bar.matches++ == 0) {
+      bar.date = stamp.substr(0, 10);
+      bar.first_hit = matches_;
     }
-    out_ += "</ol>\n</nav>\n";
+  }
+
+  // The matches per day, a bar for each day that has any, placed on the days
+  // from the first such day to the last, as high as its matches against the
+  // busiest day's.
+  void timeline() {
+    out_ += "<section class=\"timeline\" id=\"timeline\">\n<h2>Matches per day</h2>\n";
+    if (days_.empty()) {
+      out_ += kNoDays;
+      out_ += "</section>\n";
+      return;
+    }
+    const std::int64_t first = days_.begin()->first;
+    const std::int64_t span = days_.rbegin()->first - first + 1;
+    std::uint64_t most = 0;
+    for (const auto& day : days_) most = day.second.matches > most ? day.second.matches : most;
+    std::int64_t step = kTimelineWidth / span;
+    step = step > kWidestDay ? kWidestDay : step < kNarrowestDay ? kNarrowestDay : step;
+    const std::int64_t width = step * span + 2;
+    const int height = kTopRoom + kBarHeight + kLabelRoom;
+    out_ += "<svg xmlns=\"http://www.w3.org/2000/svg\" role=\"img\" width=\"" + std::to_string(width) + "\" height=\"" +
+            std::to_string(height) + "\" viewBox=\"0 0 " + std::to_string(width) + " " + std::to_string(height) +
+            "\" aria-label=\"matches per day, " + days_.begin()->second.date + " to " + days_.rbegin()->second.date +
+            "\">\n";
+    for (const auto& [number, bar] : days_) {
+      const std::int64_t bar_height = 2 + static_cast<std::int64_t>((kBarHeight - 2) * bar.matches / most);
+      const std::int64_t x = 1 + (number - first) * step;
+      out_ += "<a href=\"#h" + std::to_string(bar.first_hit) + "\"><rect class=\"bar\" data-day=\"" + bar.date +
+              "\" data-matches=\"" + std::to_string(bar.matches) + "\" x=\"" + std::to_string(x) + "\" y=\"" +
+              std::to_string(kTopRoom + kBarHeight - bar_height) + "\" width=\"" +
+              std::to_string(step > 3 ? step - 1 : step) + "\" height=\"" + std::to_string(bar_height) + "\"><title>" +
+              bar.date + ": " + std::to_string(bar.matches) + (bar.matches == 1 ? " match" : " matches") +
+              "</title></rect></a>\n";
+    }
+    const std::string base = std::to_string(height - 4);
+    out_ += "<text x=\"1\" y=\"" + base + "\">" + days_.begin()->second.date + "</text>\n";
+    if (span > 1) {
+      out_ += "<text x=\"" + std::to_string(width - 1) + "\" y=\"" + base + "\" text-anchor=\"end\">" +
+              days_.rbegin()->second.date + "</text>\n";
+    }
+    out_ += "<text x=\"1\" y=\"11\">most in a day: " + std::to_string(most) + "</text>\n</svg>\n</section>\n";
+  }
+
+  // The hit report, with a lexicon: hit_report.h's rows.
+  void hit_report() {
+    if (page_.tally == nullptr) return;
+    out_ += "<section id=\"report\">\n<h2>Hit report</h2>\n<table>\n<tr>";
+    for (const char* column : kHitColumns) out_ += std::string("<th>") + column + "</th>";
+    out_ += "</tr>\n";
+    for_each_hit_row(*page_.tally, [&](std::string_view term, const TermCount& c) {
+      out_ += "<tr><td>";
+      append_html_text(out_, term);
+      out_ += "</td><td class=\"n\">" + std::to_string(c.records) + "</td><td class=\"n\">" + std::to_string(c.unique) +
+              "</td><td>";
+      append_html_text(out_, c.first);
+      out_ += "</td><td>";
+      append_html_text(out_, c.last);
+      out_ += "</td></tr>\n";
+    });
+    out_ += "</table>\n</section>\n";
+  }
+
+  // With a manifest, each log searched: its name, size and SHA-256.
+  void logs() {
+    if (page_.logs == nullptr) return;
+    out_ +=
+        "<section id=\"logs\">\n<h2>Logs searched</h2>\n<table>\n"
+        "<tr><th>log</th><th>bytes</th><th>SHA-256</th></tr>\n";
+    for (const LogResult& log : *page_.logs) {
+      if (!log.exists) continue;
+      out_ += "<tr><td>";
+      append_html_text(out_, log.name);
+      out_ += "</td><td class=\"n\">" + std::to_string(log.bytes) + "</td><td class=\"hash\">";
+      append_html_text(out_, log.cannot_read.empty() ? log.sha256 : log.cannot_read);
+      out_ += "</td></tr>\n";
+    }
+    out_ += "</table>\n</section>\n";
   }
 
   // Writes what the page has so far. A console is given it line by line, as
@@ -299,20 +447,23 @@ class HtmlWriter final : public ResultWriter {
   }
 
   TextStream stream_;
-  HtmlPage page_;
+  const ResultExtras page_;
+  bool show_terms_;
+  RecordIds ids_;
   std::string out_;  // written at the end of each call
   bool in_month_ = false;
   std::string month_;                   // of the open section
   std::set<std::string> months_shown_;  // those with a section
   bool in_conversation_ = false;
-  std::string conversation_;  // conf id and room of the open conversation
-  std::vector<MonthBar> bars_;
-  std::uint64_t shown_ = 0;  // records on the page
+  std::string conversation_;             // conf id and room of the open conversation
+  std::map<std::int64_t, DayBar> days_;  // by days since 1970: bounded by the days of the range
+  std::vector<std::string> missing_;     // the months without a log
+  std::uint64_t shown_ = 0;              // records on the page
   std::uint64_t matches_ = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<ResultWriter> make_html_writer(const TextStream& stream, const HtmlPage& page) {
-  return std::make_unique<HtmlWriter>(stream, page);
+std::unique_ptr<ResultWriter> make_html_writer(const TextStream& stream, const ResultExtras& extras, bool show_terms) {
+  return std::make_unique<HtmlWriter>(stream, extras, show_terms);
 }

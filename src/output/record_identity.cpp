@@ -6,34 +6,22 @@
 
 namespace {
 
-const std::uint64_t kFnvOffsetBasis = 14695981039346656037ULL;
-const std::uint64_t kFnvPrime = 1099511628211ULL;
-const char kHex[] = "0123456789abcdef";
-
-std::uint64_t fnv1a(std::uint64_t hash, std::string_view bytes) {
-  for (const char c : bytes) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= kFnvPrime;
-  }
-  return hash;
-}
+// The digits of an id: half the digest's.
+constexpr std::size_t kIdDigits = 32;
 
 // The length of a time stamp: "YYYY-MM-DD HH:MM:SS".
 constexpr std::size_t kStampLength = 19;
 
 }  // namespace
 
-std::string record_id(std::string_view file_name, std::string_view head, std::string_view coded) {
-  std::uint64_t hash = fnv1a(kFnvOffsetBasis, file_name);
-  hash = fnv1a(hash, "\n");
-  hash = fnv1a(hash, head);
-  hash = fnv1a(hash, coded);
-  std::string id(16, '0');
-  for (int k = 15; k >= 0; --k) {
-    id[static_cast<std::size_t>(k)] = kHex[hash & 0xF];
-    hash >>= 4;
-  }
-  return id;
+std::string RecordIds::id(std::string_view file_name, std::uint64_t offset, std::string_view line) {
+  const std::string where = std::to_string(offset);
+  hash_.update(file_name.data(), file_name.size());
+  hash_.update("", 1);
+  hash_.update(where.data(), where.size());
+  hash_.update("", 1);
+  hash_.update(line.data(), line.size());
+  return hash_.hex_digest().substr(0, kIdDigits);
 }
 
 std::string iso_timestamp(std::string_view time, const std::string& utc_offset) {

@@ -211,15 +211,15 @@ class JsonLinesWriter final : public ResultWriter {
     append_json_string(line_, r.coded);
     line_ += ",\"file\":";
     append_json_string(line_, r.file_name);
-    line_ += ",\"@timestamp\":";
-    const std::string stamp = iso_timestamp(r.fields.time.text, utc_offset_);
-    if (stamp.empty()) {
-      line_ += "null";
-    } else {
+    // Without the logs' offset from UTC, or for a time stamp that is no real
+    // time, there is no time an engine could take as it is: none is given.
+    const std::string stamp = utc_offset_.empty() ? std::string() : iso_timestamp(r.fields.time.text, utc_offset_);
+    if (!stamp.empty()) {
+      line_ += ",\"@timestamp\":";
       append_json_string(line_, stamp);
     }
     line_ += ",\"id\":";
-    append_json_string(line_, record_id(r.file_name, r.head, r.coded));
+    append_json_string(line_, ids_.id(r.file_name, r.offset, r.line));
     if (mark_matches_) line_ += r.match ? kJsonMatch : kJsonContext;
     if (show_terms_) {
       line_ += kJsonTerms;
@@ -241,6 +241,7 @@ class JsonLinesWriter final : public ResultWriter {
   bool mark_matches_;
   bool show_terms_;
   std::string utc_offset_;
+  RecordIds ids_;
   std::string line_;
 };
 
@@ -293,7 +294,7 @@ std::unique_ptr<ResultWriter> make_result_writer(OutputFormat format, const Text
     case OutputFormat::jsonl:
       return std::make_unique<JsonLinesWriter>(stream, mark_matches, show_terms, extras.utc_offset);
     case OutputFormat::count: return std::make_unique<CountWriter>(stream.file);
-    case OutputFormat::html: return make_html_writer(stream, {extras.announcement, extras.utc_offset, show_terms});
+    case OutputFormat::html: return make_html_writer(stream, extras, show_terms);
     case OutputFormat::text: break;
   }
   return std::make_unique<TextWriter>(stream, extras.color);

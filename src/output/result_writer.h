@@ -6,8 +6,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "search/log_result.h"
 #include "search/sink/found_record.h"
+#include "search/term_tally.h"
 #include "settings/settings.h"
 
 // How a text line reaches its reader.
@@ -35,12 +39,22 @@ struct ResultExtras {
   // html: the page's heading, the search's announcement without its newline.
   std::string announcement;
   // jsonl and html: the logs' offset from UTC ("+HH:MM"), for jsonl's
-  // "@timestamp" and html's <time datetime>.
-  std::string utc_offset = "+00:00";
+  // "@timestamp" and html's <time datetime>; empty when not given.
+  std::string utc_offset;
   // text: the lines are coloured with ANSI SGR sequences (--color): the time
   // stamp green, where the query hits the message bold red, a context record
   // dim; the sequences are added after the control bytes are shown.
   bool color = false;
+  // html's header: every setting of the run by name with its text (as the
+  // manifest shows them), when the run started (ISO 8601, UTC) and the
+  // tool's version line.
+  std::vector<std::pair<std::string, std::string>> settings;
+  std::string run_time;
+  std::string version;
+  // html's end: with a lexicon, the tally of the terms' hits; with a
+  // manifest, each log searched. Read when the search is done; nullptr: none.
+  const TermTally* tally = nullptr;
+  const std::vector<LogResult>* logs = nullptr;
 };
 
 // The ANSI sequences of the coloured text.
@@ -58,8 +72,8 @@ constexpr char kColorOff[] = "\x1b[0m";
 // numbers of the terms each match hits (FoundRecord::terms), separated by ";"
 // in csv, a JSON array in jsonl (and html); none for a context record.
 // jsonl gives each record also "@timestamp" (record_identity.h's
-// iso_timestamp with extras.utc_offset, null when the time stamp is no real
-// time) and "id" (record_id), after "file". html is the page of
+// iso_timestamp with extras.utc_offset; left out without an offset and for a
+// time stamp that is no real time) and "id" (RecordIds), after "file". html is the page of
 // html_writer.h, which like csv and jsonl ends its lines itself.
 std::unique_ptr<ResultWriter> make_result_writer(OutputFormat format, const TextStream& stream,
                                                  bool mark_matches = false, bool show_terms = false,

@@ -26,7 +26,8 @@ KeptRecord& ContextWindow::slot_for_next(Conversation& talk) {
   return oldest;
 }
 
-bool ContextWindow::take(std::string_view conf, std::string_view line, std::size_t coded, std::string_view file) {
+bool ContextWindow::take(std::string_view conf, std::string_view line, std::size_t coded, std::string_view file,
+                         std::uint64_t offset) {
   Conversation& talk = conversation(conf);
   if (talk.after > 0) {
     --talk.after;
@@ -37,6 +38,7 @@ bool ContextWindow::take(std::string_view conf, std::string_view line, std::size
   slot.line.assign(line);
   slot.coded = coded;
   slot.file.assign(file);
+  slot.offset = offset;
   bytes_ += slot_bytes(slot);
   if (bytes_ > budget_) keep_within_budget();
   return false;

@@ -22,9 +22,10 @@
 
 // A record kept as the possible context of a later match.
 struct KeptRecord {
-  std::string line;   // its text
-  std::size_t coded;  // where its coded message starts in line
-  std::string file;   // the month log it is from
+  std::string line;          // its text
+  std::size_t coded;         // where its coded message starts in line
+  std::string file;          // the month log it is from
+  std::uint64_t offset = 0;  // where line starts in that log
 };
 
 class ContextWindow {
@@ -47,9 +48,11 @@ class ContextWindow {
   template <class Print>
   bool match(std::string_view conf, Print print);
 
-  // A record of conference conf that is no match: true when it is to be
-  // printed now, after a match; otherwise it is kept.
-  bool take(std::string_view conf, std::string_view line, std::size_t coded, std::string_view file);
+  // A record of conference conf that is no match, its line at offset in
+  // file: true when it is to be printed now, after a match; otherwise it is
+  // kept.
+  bool take(std::string_view conf, std::string_view line, std::size_t coded, std::string_view file,
+            std::uint64_t offset = 0);
 
   // True once records were dropped for the budget.
   bool cut() const { return cut_; }

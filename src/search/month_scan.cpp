@@ -130,13 +130,27 @@ struct Scanner final : RecordSink {
     }
   }
 
-  // Hands a record to the writer. False when the output has failed.
-  bool emit(Record& record, bool is_a_match) {
+  // Where the chunk being searched starts, in memory and in the log.
+  const char* chunk_start = nullptr;
+  std::uint64_t chunk_offset = 0;
+
+  // Where the record line r starts in the log.
+  std::uint64_t offset_of(const RecordLine& r) const {
+    return chunk_offset + static_cast<std::uint64_t>(r.text - chunk_start);
+  }
+
+  // Hands a record, its line at offset in the log, to the writer. False when
+  // the output has failed.
+  bool emit(Record& record, bool is_a_match, std::uint64_t offset) {
     static const RecordFields kNoFields;
     const bool full = writer_needs_fields;
     FoundRecord found{record.head(), record.message(), full ? record.coded_text() : std::string_view(),
                       full ? record.fields() : kNoFields, record.file()};
     found.match = is_a_match;
+    if (full) {
+      found.line = record.line();
+      found.offset = offset;
+    }
     if (wants_terms) found.terms = is_a_match ? &hit_numbers : &no_terms;
     if (wants_marks) {
       if (is_a_match) query->hit_spans(record.message(), marks);
@@ -155,23 +169,25 @@ struct Scanner final : RecordSink {
     if (settings.context == 0) {
       if (!is_match(r, record)) return true;
       count_match(record);
-      return emit(record, true);
+      return emit(record, true, offset_of(r));
     }
     window.count_record();
     const bool found = is_match(r, record);
     if (found) count_match(record);
     // A record of no conference is in no conversation.
     const RecordField& conf = record.fields().conf_id;
-    if (!conf.present) return !found || emit(record, true);
+    if (!conf.present) return !found || emit(record, true, offset_of(r));
     if (found) {
       // The records kept before it first, decoded in a buffer of their own.
       const bool printed = window.match(conf.text, [&](const KeptRecord& kept) {
         Record before(kept.line.data(), kept.line.size(), kept.line.data() + kept.coded, kept.file, kept_message);
-        return emit(before, false);
+        return emit(before, false, kept.offset);
       });
-      return printed && emit(record, true);
+      return printed && emit(record, true, offset_of(r));
     }
-    if (window.take(conf.text, record.line(), record.head().size(), log.name)) return emit(record, false);
+    if (window.take(conf.text, record.line(), record.head().size(), log.name, offset_of(r))) {
+      return emit(record, false, offset_of(r));
+    }
     if (window.cut() && !cut_told) {
       cut_told = true;
       if (output.context_cut != nullptr) {
@@ -244,6 +260,8 @@ struct Scanner final : RecordSink {
       if (output.progress) output.progress->log_started(log.name);
       Chunk chunk;
       while (output_ok && reader.next_chunk(chunk)) {
+        chunk_start = chunk.begin;
+        chunk_offset = chunk.offset;
         output_ok = find_records(chunk, filter, *this);
         if (hashing && !visit_every_record) log.records += count_records(chunk);
         if (output.progress)

@@ -228,7 +228,7 @@ const ProblemMessage kProblems[] = {
     {P::invalid_context, "invalid context: %s\n"},
     {P::invalid_progress, "invalid progress: %s\n"},
     {P::invalid_color, "invalid color: %s\n"},
-    {P::invalid_utc_offset, "invalid utc_offset: %s\n"},
+    {P::invalid_utc_offset, "invalid utc_offset: %s (give +HH:MM or -HH:MM, from -12:00 to +14:00)\n"},
     {P::mixed_ways,
      "--query, --terms and --search (search1 to search9) can not be combined: say what to find one way\n"},
     {P::nothing_to_search, "no id or string specified\n"},

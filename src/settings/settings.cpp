@@ -143,7 +143,11 @@ const char* color_mode_name(ColorMode mode) {
 }
 
 bool parse_utc_offset(const std::string& text, std::string& offset) {
-  if (text.empty() || text == "Z" || text == "z") {
+  if (text.empty()) {
+    offset.clear();
+    return true;
+  }
+  if (text == "Z" || text == "z") {
     offset = "+00:00";
     return true;
   }

@@ -78,7 +78,8 @@ struct RunSettings {
   ColorMode color = ColorMode::automatic;
   // The offset from UTC of the logs' time stamps, "+HH:MM" or "-HH:MM", for
   // the times that data formats give with their zone (jsonl's "@timestamp").
-  std::string utc_offset = "+00:00";
+  // Empty when not given: the logs do not say it, so no zone is guessed.
+  std::string utc_offset;
 };
 
 enum class SettingsProblem {
@@ -146,7 +147,8 @@ const char* color_mode_name(ColorMode mode);
 
 // An offset from UTC: "Z", or a sign and hours, then optionally minutes with or
 // without ":" ("+09:00", "+0900", "+09", "-03:30"), from -12:00 to +14:00; the
-// empty text is +00:00. Sets offset to the form "+HH:MM"; false for any other.
+// empty text is no offset (offset empty). Sets offset to the form "+HH:MM";
+// false for any other.
 bool parse_utc_offset(const std::string& text, std::string& offset);
 
 // 0 to kMostContext in decimal digits, empty for 0; false for any other.

@@ -30,6 +30,11 @@ struct FoundRecord {
   // hits the message (Query::hit_spans), none for a context record. nullptr
   // otherwise.
   const std::vector<MessageSpan>* marks = nullptr;
+  // The whole line's text (without its line end) and where it starts in the
+  // month log, in bytes: what tells two records apart whose lines are the
+  // same bytes. Given only with coded (needs_fields).
+  std::string_view line = {};
+  std::uint64_t offset = 0;
 };
 
 class ResultWriter {
