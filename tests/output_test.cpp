@@ -210,26 +210,67 @@ std::string written(ResultWriter& writer, std::FILE* stream, const std::vector<F
   return out;
 }
 
-TEST(ColorText, ColorsTheStampAndTheHitsAfterShowingControls) {
-  const RecordFields fields;
-  const std::vector<MessageSpan> marks{{4, 10}};
-  FoundRecord match{"2007-01-08 09:02:13 im_log,from id,1,[r],msg=", "hot coffee\x1b!", "", fields, "f"};
-  match.marks = &marks;
-  FoundRecord context{"2007-01-08 09:02:14 im_log,from id,1,[r],msg=", "later", "", fields, "f"};
-  context.match = false;
-  ResultExtras extras;
-  extras.color = true;
-  std::FILE* stream = std::tmpfile();
-  ASSERT_NE(stream, nullptr);
-  const auto writer = make_result_writer(OutputFormat::text, {stream, true}, false, false, extras);
-  EXPECT_TRUE(writer->shows_marks());
-  EXPECT_EQ(written(*writer, stream, {match, context}),
-            "\x1b[32m2007-01-08 09:02:13\x1b[0m im_log,from id,1,[r],msg=hot \x1b[1;31mcoffee\x1b[0m\\e!\n"
-            "  \x1b[2m2007-01-08 09:02:14 im_log,from id,1,[r],msg=later\x1b[0m\n");
+// A coloured line: its time stamp and ids quiet, its hits bold red, a
+// context record dim; control bytes shown also on a pipe; one reset at the
+// end of every line.
+TEST(ColorText, ColorsStampIdsAndHitsAndEndsEachLineWithOneReset) {
+  const std::string head = "2007-01-08 09:02:13 im_log,from id,1042,to id,2001,conf id,7,[r],msg=";
+  const std::string quiet_head =
+      "\x1b[32m2007-01-08 09:02:13\x1b[39m im_log,from id,\x1b[32m1042\x1b[39m,to id,"
+      "\x1b[32m2001\x1b[39m,conf id,7,[r],msg=";
+  const std::string hit_on = "\x1b[1;31m";
+  const std::string hit_off = "\x1b[22;39m";
+  const struct {
+    const char* what;
+    std::string message;
+    std::vector<MessageSpan> marks;
+    bool match;
+    std::string line;
+  } cases[] = {
+      {"a hit inside", "hot coffee now", {{4, 10}}, true, quiet_head + "hot " + hit_on + "coffee" + hit_off + " now"},
+      {"a hit at the start", "coffee now", {{0, 6}}, true, quiet_head + hit_on + "coffee" + hit_off + " now"},
+      {"a hit at the end", "hot coffee", {{4, 10}}, true, quiet_head + "hot " + hit_on + "coffee" + hit_off},
+      {"the whole message", "COFFEE", {{0, 6}}, true, quiet_head + hit_on + "COFFEE" + hit_off},
+      {"two hits",
+       "Coffee, coffee",
+       {{0, 6}, {8, 14}},
+       true,
+       quiet_head + hit_on + "Coffee" + hit_off + ", " + hit_on + "coffee" + hit_off},
+      {"overlapping hits as the query merges them",
+       "xcoffeex",
+       {{1, 7}},
+       true,
+       quiet_head + "x" + hit_on + "coffee" + hit_off + "x"},
+      {"a message's own escapes shown",
+       "coffee\x1b[2J\x1b[31m",
+       {{0, 6}},
+       true,
+       quiet_head + hit_on + "coffee" + hit_off + "\\e[2J\\e[31m"},
+      {"a context record, dim", "later \x1b[0m", {}, false, "  \x1b[2m" + head + "later \\e[0m"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RecordFields fields = read_record_fields(head);
+    FoundRecord r{head, c.message, "", fields, "f"};
+    r.match = c.match;
+    r.marks = &c.marks;
+    ResultExtras extras;
+    extras.color = true;
+    std::FILE* stream = std::tmpfile();
+    ASSERT_NE(stream, nullptr);
+    // A pipe: no controls shown for plain text, yet they are in colour.
+    const auto writer = make_result_writer(OutputFormat::text, {stream, false}, false, false, extras);
+    EXPECT_TRUE(writer->shows_marks());
+    EXPECT_TRUE(writer->needs_fields());
+    const std::string out = written(*writer, stream, {r});
+    EXPECT_EQ(out, c.line + "\x1b[0m\n");
+    EXPECT_EQ(out.find("\x1b[0m"), out.size() - 5) << "one reset, at the end";
+  }
   std::FILE* plain = std::tmpfile();
   ASSERT_NE(plain, nullptr);
   const auto uncolored = make_result_writer(OutputFormat::text, {plain});
   EXPECT_FALSE(uncolored->shows_marks());
+  EXPECT_FALSE(uncolored->needs_fields());
 }
 
 // The page of two records of one conversation and one of no conference: its

@@ -119,13 +119,12 @@ void announce(const RunSettings& settings, const TextStream& stream) {
 
 // Whether the text results are coloured: asked always, or by default when
 // they go to a terminal that takes colours, unless NO_COLOR is set (not empty)
-// or TERM is "dumb".
+// or TERM is "dumb". A Windows console is switched to take them for the run.
 bool colors_results(const RunSettings& settings, const ReplacingFile& results) {
   if (settings.format != OutputFormat::text || settings.color == ColorMode::never) return false;
-  if (settings.color == ColorMode::always) {
-    if (results.is_stdout()) platform_stdout_takes_colors();
-    return true;
-  }
+  // Asked always: also for a pipe or a file; a console that cannot take
+  // them gets none.
+  if (settings.color == ColorMode::always) return !results.is_stdout() || platform_stdout_takes_colors();
   if (!results.is_stdout() || !platform_stdout_is_terminal()) return false;
   const char* no_color = std::getenv("NO_COLOR");
   const char* term = std::getenv("TERM");

@@ -38,7 +38,8 @@ class TextWriter final : public ResultWriter {
  public:
   TextWriter(const TextStream& stream, bool color) : stream_(stream), color_(color) {}
 
-  bool needs_fields() const override { return false; }
+  // Colour needs where the ids are; plain text needs no field.
+  bool needs_fields() const override { return color_; }
   bool shows_marks() const override { return color_; }
   bool failed() const override { return std::ferror(stream_.file) != 0; }
 
@@ -61,17 +62,26 @@ class TextWriter final : public ResultWriter {
   }
 
  private:
-  // The text as it is written: its control bytes shown on a terminal.
+  // The text as it is written: its control bytes shown on a terminal, and
+  // always in colour, so that no text of the log sends its own sequences.
   void append_text(std::string_view text) {
-    if (stream_.show_controls) {
+    if (stream_.show_controls || color_) {
       append_shown(line_, text);
     } else {
       line_.append(text.data(), text.size());
     }
   }
 
-  // The line with its colours: a match's time stamp and hits, a context
-  // record dim throughout.
+  // text in colour, then back to the line's own.
+  void append_colored(std::string_view text, const char* on, const char* off) {
+    line_ += on;
+    append_text(text);
+    line_ += off;
+  }
+
+  // The line with its colours: a match's time stamp and ids quiet and its
+  // hits bold red, a context record dim throughout; one reset at the end of
+  // every line, so that a line cut short leaves the terminal as it was.
   void colored(const FoundRecord& r) {
     line_.clear();
     if (!r.match) {
@@ -84,22 +94,30 @@ class TextWriter final : public ResultWriter {
       return;
     }
     const std::size_t stamp = r.head.size() < kStampLength ? r.head.size() : kStampLength;
-    line_ += kColorTime;
-    append_text(r.head.substr(0, stamp));
-    line_ += kColorOff;
-    append_text(r.head.substr(stamp));
-    std::size_t at = 0;
+    append_colored(r.head.substr(0, stamp), kColorQuiet, kColorQuietOff);
+    std::size_t at = stamp;
+    for (const RecordField* id : {&r.fields.from_id, &r.fields.to_id}) {
+      if (!id->present || id->text.empty() || id->text.data() < r.head.data() + at ||
+          id->text.data() + id->text.size() > r.head.data() + r.head.size()) {
+        continue;
+      }
+      const std::size_t begin = static_cast<std::size_t>(id->text.data() - r.head.data());
+      append_text(r.head.substr(at, begin - at));
+      append_colored(id->text, kColorQuiet, kColorQuietOff);
+      at = begin + id->text.size();
+    }
+    append_text(r.head.substr(at));
+    at = 0;
     if (r.marks != nullptr) {
       for (const MessageSpan& mark : *r.marks) {
         if (mark.begin < at || mark.end > r.message.size()) continue;
         append_text(r.message.substr(at, mark.begin - at));
-        line_ += kColorHit;
-        append_text(r.message.substr(mark.begin, mark.end - mark.begin));
-        line_ += kColorOff;
+        append_colored(r.message.substr(mark.begin, mark.end - mark.begin), kColorHit, kColorHitOff);
         at = mark.end;
       }
     }
     append_text(r.message.substr(at));
+    line_ += kColorOff;
     write_line_as_is(stream_, line_);
   }
 

@@ -42,8 +42,9 @@ struct ResultExtras {
   // "@timestamp" and html's <time datetime>; empty when not given.
   std::string utc_offset;
   // text: the lines are coloured with ANSI SGR sequences (--color): the time
-  // stamp green, where the query hits the message bold red, a context record
-  // dim; the sequences are added after the control bytes are shown.
+  // stamp and the ids quiet, where the query hits the message bold red, a
+  // context record dim; each coloured line ends with one reset. In colour the
+  // control bytes are always shown (a pipe to "less -R" obeys them too).
   bool color = false;
   // html's header: every setting of the run by name with its text (as the
   // manifest shows them), when the run started (ISO 8601, UTC) and the
@@ -57,9 +58,12 @@ struct ResultExtras {
   const std::vector<LogResult>* logs = nullptr;
 };
 
-// The ANSI sequences of the coloured text.
-constexpr char kColorTime[] = "\x1b[32m";
+// The ANSI sequences of the coloured text: each colour and what ends it
+// within a line, and the reset at the end of the line.
+constexpr char kColorQuiet[] = "\x1b[32m";
+constexpr char kColorQuietOff[] = "\x1b[39m";
 constexpr char kColorHit[] = "\x1b[1;31m";
+constexpr char kColorHitOff[] = "\x1b[22;39m";
 constexpr char kColorContext[] = "\x1b[2m";
 constexpr char kColorOff[] = "\x1b[0m";
 
