@@ -414,6 +414,49 @@ TEST(HtmlPage, TimelineHasABarPerDayOfMatches) {
   EXPECT_NE(page.find("<p id=\"h6\">5 matches"), std::string::npos);
 }
 
+// What needs the whole search, read when it is done: with a lexicon the hit
+// report's rows, with a manifest each log's name, size and SHA-256 (a log
+// that is not there left out), each linked from the header.
+TEST(HtmlPage, EndsWithTheHitReportAndTheLogs) {
+  TermTally tally;
+  tally.start({{"coffee <b>", 1}, {"tea", 2}});
+  tally.add({true, false}, "2007-01-08 09:02:13");
+  tally.add({true, true}, "2007-01-09 10:00:00");
+  std::vector<LogResult> logs(2);
+  logs[0] = {"mcu_event_log_2007_01.txt", true, 1234, std::string(64, 'a'), 10, 2, ""};
+  logs[1] = {"mcu_event_log_2007_02.txt", false, 0, "", 0, 0, ""};
+  ResultExtras extras;
+  extras.tally = &tally;
+  extras.logs = &logs;
+  std::FILE* stream = std::tmpfile();
+  ASSERT_NE(stream, nullptr);
+  const auto writer = make_html_writer({stream}, extras, true);
+  const std::string page = written(*writer, stream, {});
+  const std::string in_order[] = {
+      "<a href=\"#report\">hit report</a><a href=\"#logs\">logs searched</a>",
+      "</main>",
+      "<section id=\"report\">",
+      "<tr><th>term</th><th>records</th><th>unique</th><th>first</th><th>last</th></tr>",
+      "<tr><td>coffee &lt;b&gt;</td><td class=\"n\">2</td><td class=\"n\">1</td><td>2007-01-08 09:02:13</td>"
+      "<td>2007-01-09 10:00:00</td></tr>",
+      "<tr><td>tea</td><td class=\"n\">1</td><td class=\"n\">0</td>",
+      "<tr><td>(any term)</td><td class=\"n\">2</td>",
+      "<section id=\"logs\">",
+      "<tr><td>mcu_event_log_2007_01.txt</td><td class=\"n\">1234</td><td class=\"hash\">" + std::string(64, 'a') +
+          "</td></tr>",
+      "</table>",
+      "<footer",
+  };
+  std::size_t at = 0;
+  for (const std::string& part : in_order) {
+    SCOPED_TRACE(part);
+    const std::size_t found = page.find(part, at);
+    ASSERT_NE(found, std::string::npos);
+    at = found + part.size();
+  }
+  EXPECT_EQ(page.find("mcu_event_log_2007_02.txt"), std::string::npos);
+}
+
 TEST(HtmlPage, WithoutRecordsSaysSo) {
   std::FILE* stream = std::tmpfile();
   ASSERT_NE(stream, nullptr);
