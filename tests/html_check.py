@@ -12,6 +12,7 @@ with context, and checks the page:
             unique, every link to an anchor of the page, each hit's previous
             and next links, the conversations' rooms and conf ids, the
             timeline's bars per day, times with the offset of --utc-offset;
+            with --manifest, each log's name, size and SHA-256 at the end;
   chromium  the page as headless Chromium builds it (--dump-dom): the same
             checks, no element that a message could have made (no script,
             image or link of its own); then the sample search of the README
@@ -27,6 +28,7 @@ Usage: html_check.py parse|chromium PROGRAM [EMULATOR]
 """
 import base64
 import codecs
+import hashlib
 import html.parser
 import json
 import os
@@ -299,6 +301,18 @@ def main():
             check_fixture_conversations(check, page, "all", list(range(len(MESSAGES))))
             check_fixture_bars(check, page, "all", range(len(MESSAGES)))
             check("all: month anchor", "m2007_01" in page.ids, True)
+            # With --manifest, the page ends with each log's name, size and SHA-256.
+            audited = run(program, emulator, folder, "audited.html",
+                          ["--search", "coffee", "--manifest", ("Z:" if emulator else "") +
+                           os.path.join(folder, "manifest.json")])
+            with open(audited, encoding="utf-8") as f:
+                audited_page = f.read()
+            with open(os.path.join(folder, "mcu_event_log_2007_01.txt"), "rb") as f:
+                log = f.read()
+            check("audited: logs searched", re.findall(
+                r'<tr><td>([^<]*)</td><td class="n">(\d+)</td><td class="hash">([^<]*)</td></tr>', audited_page),
+                [("mcu_event_log_2007_01.txt", str(len(log)), hashlib.sha256(log).hexdigest())])
+            check("audited: linked from the top", parse(audited_page).links.count("logs"), 1)
             with open(found, encoding="utf-8") as f:
                 page = parse(f.read())
             check_page(check, page, "coffee", [(n, MESSAGES[n]) for n in shown], coffee_marks, contexts,
