@@ -115,8 +115,8 @@ TEST(EndToEndArchive, JsonlNamesTheArchive) {
   f.write(kFeb, record("hit february") + "\r\n");
   RunResult r = f.run();
   EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.out.find("\"file\":\""s + kJanGz + "\"}\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("\"file\":\""s + kFeb + "\"}\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"file\":\""s + kJanGz + "\",\"id\":\""), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"file\":\""s + kFeb + "\",\"id\":\""), std::string::npos) << r.out;
 }
 
 // The count form counts an archived month as a month that is there.

@@ -130,11 +130,14 @@ TEST(EndToEndContext, DataFormatsMarkTheMatches) {
        {"--format", "jsonl", "--context", "1"},
        "{\"time\":\"2007-01-08 10:00:00\",\"from_id\":\"10\",\"to_id\":\"99\",\"conf_id\":\"1\",\"room\":\"Room\","
        "\"message\":\"a4\",\"message_base64\":\"" +
-           base64("a4") +
-           "\",\"file\":\"mcu_event_log_2007_01.txt\",\"match\":false}\n"
+           base64("a4") + "\",\"file\":\"mcu_event_log_2007_01.txt\",\"id\":\"" +
+           id_of_line(month_log(1), "mcu_event_log_2007_01.txt", head_of(rec("a4")) + base64("a4")) +
+           "\",\"match\":false}\n"
            "{\"time\":\"2007-01-09 10:00:00\",\"from_id\":\"11\",\"to_id\":\"99\",\"conf_id\":\"1\",\"room\":\"Room\","
            "\"message\":\"a5 hit\",\"message_base64\":\"" +
-           base64("a5 hit") + "\",\"file\":\"mcu_event_log_2007_01.txt\",\"match\":true}\n"},
+           base64("a5 hit") + "\",\"file\":\"mcu_event_log_2007_01.txt\",\"id\":\"" +
+           id_of_line(month_log(1), "mcu_event_log_2007_01.txt", head_of(rec("a5")) + base64("a5 hit")) +
+           "\",\"match\":true}\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

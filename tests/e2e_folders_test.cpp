@@ -91,8 +91,8 @@ TEST(EndToEndFolders, EachRecordNamesItsFolder) {
   EXPECT_EQ(csv.err, as_written("Search instant message between 2007_01 and 2007_02,target: 'hit', in 'a' and 'b'\n"));
 
   RunResult jsonl = run({"--dir", "b", "--dir", "a"}, "jsonl");
-  const std::string b1 = "\"dir\":\"b\",\"file\":\"mcu_event_log_2007_01.txt\"}\n";
-  const std::string a2 = "\"dir\":\"a\",\"file\":\"mcu_event_log_2007_02.txt\"}\n";
+  const std::string b1 = "\"dir\":\"b\",\"file\":\"mcu_event_log_2007_01.txt\",\"id\":\"";
+  const std::string a2 = "\"dir\":\"a\",\"file\":\"mcu_event_log_2007_02.txt\",\"id\":\"";
   ASSERT_NE(jsonl.out.find(b1), std::string::npos) << jsonl.out;
   ASSERT_NE(jsonl.out.find(a2), std::string::npos) << jsonl.out;
   EXPECT_LT(jsonl.out.find(b1), jsonl.out.find(a2)) << "the folders in the order given";

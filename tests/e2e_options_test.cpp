@@ -285,6 +285,11 @@ TEST(EndToEndOptions, DataFormats) {
   const std::string b64_b = base64(kRecords[1].message);
   const std::string b64_c = base64(kRecords[2].message);
   const std::string b64_f = base64(kRecords[5].message);
+  // jsonl's last key, the id (no @timestamp without --utc-offset).
+  auto stamped = [](const Rec& r) {
+    return ",\"id\":\"" + id_of_line(month_log(1), "mcu_event_log_2007_01.txt", head_of(r) + base64(r.message)) +
+           "\"}\n";
+  };
   const struct {
     const char* format;
     std::string out;
@@ -297,15 +302,13 @@ TEST(EndToEndOptions, DataFormats) {
       {"jsonl",
        "{\"time\":\"2007-01-08 23:59:59\",\"from_id\":\"7\",\"to_id\":\"1042\",\"conf_id\":\"70\",\"room\":\"Sales "
        "7\",\"message\":\"no coffee for me, \\\"thanks\\\"\",\"message_base64\":\"" +
-           b64_b +
-           "\",\"file\":\"mcu_event_log_2007_01.txt\"}\n"
+           b64_b + "\",\"file\":\"mcu_event_log_2007_01.txt\"" + stamped(kRecords[1]) +
            "{\"time\":\"2007-01-09 00:00:00\",\"from_id\":\"1042\",\"to_id\":\"7\",\"conf_id\":\"7\",\"room\":"
            "\"Weekly sync\",\"message\":\"CAF\xC3\x89 au lait\\r\\nplease\",\"message_base64\":\"" +
-           b64_c +
-           "\",\"file\":\"mcu_event_log_2007_01.txt\"}\n"
+           b64_c + "\",\"file\":\"mcu_event_log_2007_01.txt\"" + stamped(kRecords[2]) +
            "{\"time\":\"2007-01-10 08:00:00\",\"from_id\":\"5\",\"to_id\":\"6\",\"conf_id\":null,\"room\":null,"
            "\"message\":\"caf\xEF\xBF\xBD latin-1\",\"message_base64\":\"" +
-           b64_f + "\",\"file\":\"mcu_event_log_2007_01.txt\"}\n"},
+           b64_f + "\",\"file\":\"mcu_event_log_2007_01.txt\"" + stamped(kRecords[5])},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.format);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -153,48 +154,167 @@ TEST(EndToEndPosix, OutputThatCannotBeWrittenIsAFailure) {
 // get the bytes as they are.
 TEST(EndToEndPosix, ControlBytesAreShownOnlyOnATerminal) {
   using namespace std::string_literals;
+  // The default colours of a terminal are checked; the environment that runs
+  // the tests must not turn them off.
+  unsetenv("NO_COLOR");
+  if (const char* term = std::getenv("TERM"); term != nullptr && std::string(term) == "dumb") unsetenv("TERM");
   struct Line {
     std::string message;
     std::string from_id;
     std::string on_terminal;  // the line as a terminal shows it, without its line end
+    std::string colored;      // the same in colour (--color auto on a terminal)
   };
+  // The time stamp and the ids quiet, the hits bold red, one reset at the end.
+  auto quiet = [](const std::string& text) { return "\x1b[32m" + text + "\x1b[39m"; };
+  const std::string hit = "\x1b[1;31mhit\x1b[22;39m";
+  const std::string end = "\x1b[0m";
   const std::string head = "2007-01-08 09:02:13 im_log,from id,";
   const std::string room = ",to id,2001,[Weekly sync],msg=";
+  auto colored_head = [&](const std::string& from) {
+    return quiet("2007-01-08 09:02:13") + " im_log,from id," + quiet(from) + ",to id," + quiet("2001") +
+           ",[Weekly sync],msg=";
+  };
   const Line lines[] = {
       {"hit\n" + head + "1,to id,2,[forged],msg=hit forged", "5",
-       head + "5" + room + "hit\\n" + head + "1,to id,2,[forged],msg=hit forged"},
-      {"hit\r\x1b[2J\x1b]0;title\x07", "5", head + "5" + room + "hit\\r\\e[2J\\e]0;title\\x07"},
-      {"hit\ttab \x01\x1f\x7f caf\xc3\xa9 \\n", "5", head + "5" + room + "hit\ttab \\x01\\x1f\\x7f caf\xc3\xa9 \\n"},
-      {"hit in a line with a control byte", "5\x1b[8m", head + "5\\e[8m" + room + "hit in a line with a control byte"},
+       head + "5" + room + "hit\\n" + head + "1,to id,2,[forged],msg=hit forged",
+       colored_head("5") + hit + "\\n" + head + "1,to id,2,[forged],msg=" + hit + " forged" + end},
+      {"hit\r\x1b[2J\x1b]0;title\x07", "5", head + "5" + room + "hit\\r\\e[2J\\e]0;title\\x07",
+       colored_head("5") + hit + "\\r\\e[2J\\e]0;title\\x07" + end},
+      {"hit\ttab \x01\x1f\x7f caf\xc3\xa9 \\n", "5", head + "5" + room + "hit\ttab \\x01\\x1f\\x7f caf\xc3\xa9 \\n",
+       colored_head("5") + hit + "\ttab \\x01\\x1f\\x7f caf\xc3\xa9 \\n" + end},
+      {"hit in a line with a control byte", "5\x1b[8m", head + "5\\e[8m" + room + "hit in a line with a control byte",
+       // The ids end where the room's "[" starts: this from id is "5\e", and the to id is none.
+       quiet("2007-01-08 09:02:13") + " im_log,from id," + quiet("5\\e") + "[8m,to id,2001,[Weekly sync],msg=" + hit +
+           " in a line with a control byte" + end},
   };
   Fixture f;
   f.write_ini("[Config]\nsearch1=hit\nstart_time=2007_01\nend_time=2007_01\n");
   std::string log;
   std::string raw = "Search instant message between 2007_01 and 2007_01,target: 'hit'\n";
   std::string shown = raw;
+  std::string colored = raw;
   for (const auto& l : lines) {
     log += record(l.message, l.from_id) + "\r\n";
     raw += printed(l.message, l.from_id);
     shown += l.on_terminal + "\n";
+    colored += l.colored + "\n";
   }
   f.write("mcu_event_log_2007_01.txt", log);
   const fs::path file = f.dir().parent_path() / "results";
   struct Case {
     const char* what;
+    std::vector<std::string> args;
     std::string stdout_path;
     const std::string& expected;
   };
   const Case cases[] = {
-      {"a terminal", kTerminalStdout, shown},
-      {"a pipe", kPipeStdout, raw},
-      {"a file", file.string(), raw},
+      {"a terminal, in colour by default", {}, kTerminalStdout, colored},
+      {"a terminal", {"--color", "never"}, kTerminalStdout, shown},
+      {"a pipe", {}, kPipeStdout, raw},
+      {"a file", {}, file.string(), raw},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    RunResult r = f.run({}, c.stdout_path);
+    RunResult r = f.run(c.args, c.stdout_path);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(c.stdout_path == file.string() ? read_whole_file(file.string()) : r.out, c.expected);
+  }  // NO_COLOR (not empty) and TERM=dumb turn the default colours off.
+  for (const char* variable : {"NO_COLOR=1", "TERM=dumb"}) {
+    SCOPED_TRACE(variable);
+    const std::string name(variable, std::strchr(variable, '=') - variable);
+    const char* was = std::getenv(name.c_str());
+    const std::string saved = was != nullptr ? was : "";
+    setenv(name.c_str(), std::strchr(variable, '=') + 1, 1);
+    RunResult r = f.run({}, kTerminalStdout);
+    if (was != nullptr) {
+      setenv(name.c_str(), saved.c_str(), 1);
+    } else {
+      unsetenv(name.c_str());
+    }
+    EXPECT_EQ(r.out, shown);
+  }
+}
+
+// Whether the text is coloured: --color WHEN against a terminal or a pipe,
+// and NO_COLOR (set and not empty: never, unless --color always).
+TEST(EndToEndPosix, ColorByWhenTerminalAndNoColor) {
+  if (const char* term = std::getenv("TERM"); term != nullptr && std::string(term) == "dumb") unsetenv("TERM");
+  const char* was = std::getenv("NO_COLOR");
+  const std::string saved = was != nullptr ? was : "";
+  Fixture f;
+  f.write_ini("[Config]\nsearch1=hit\nstart_time=2007_01\nend_time=2007_01\n");
+  f.write("mcu_event_log_2007_01.txt", record("a hit") + "\r\n");
+  const std::string plain = "Search instant message between 2007_01 and 2007_01,target: 'hit'\n" + printed("a hit");
+  const struct {
+    const char* when;  // nullptr: not given
+    const char* stdout_path;
+    const char* no_color;  // nullptr: not set
+    bool colored;
+  } cases[] = {
+      {nullptr, kTerminalStdout, nullptr, true},  {nullptr, kPipeStdout, nullptr, false},
+      {"auto", kTerminalStdout, nullptr, true},   {"auto", kPipeStdout, nullptr, false},
+      {"always", kTerminalStdout, nullptr, true}, {"always", kPipeStdout, nullptr, true},
+      {"never", kTerminalStdout, nullptr, false}, {"never", kPipeStdout, nullptr, false},
+      {nullptr, kTerminalStdout, "1", false},     {"auto", kTerminalStdout, "yes", false},
+      {nullptr, kTerminalStdout, "", true},       {"always", kTerminalStdout, "1", true},
+      {"always", kPipeStdout, "1", true},         {"never", kTerminalStdout, "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.when ? c.when : "(none)") + " " + (c.stdout_path == kPipeStdout ? "pipe" : "terminal") +
+                 " NO_COLOR=" + (c.no_color ? c.no_color : "(unset)"));
+    if (c.no_color != nullptr) {
+      setenv("NO_COLOR", c.no_color, 1);
+    } else {
+      unsetenv("NO_COLOR");
+    }
+    const RunResult r =
+        f.run(c.when ? std::vector<std::string>{"--color", c.when} : std::vector<std::string>{}, c.stdout_path);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.find("\x1b[1;31mhit\x1b[22;39m") != std::string::npos, c.colored) << r.out;
+    if (!c.colored) {
+      EXPECT_EQ(r.out, plain);
+    }
+  }
+  if (was != nullptr) {
+    setenv("NO_COLOR", saved.c_str(), 1);
+  } else {
+    unsetenv("NO_COLOR");
+  }
+}
+
+// The hits in colour as the search finds them: in any letter case, at the
+// start and the end of a message, two strings whose hits overlap as one.
+TEST(EndToEndPosix, ColorMarksEveryHit) {
+  Fixture f;
+  f.write("mcu_event_log_2007_01.txt", record("Coffee and COFFEE, decaf coffee") + "\r\n");
+  const std::string on = "\x1b[1;31m";
+  const std::string off = "\x1b[22;39m";
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::string message;  // as coloured, the first match's
+  } cases[] = {
+      {"any letter case, at the start and the end",
+       {"--search", "coffee", "--ignore-case"},
+       on + "Coffee" + off + " and " + on + "COFFEE" + off + ", decaf " + on + "coffee" + off},
+      {"one letter case", {"--search", "coffee"}, "Coffee and COFFEE, decaf " + on + "coffee" + off},
+      {"two strings overlapping",
+       {"--search", "coff", "--search", "ffee", "--ignore-case"},
+       on + "Coffee" + off + " and " + on + "COFFEE" + off + ", decaf " + on + "coffee" + off},
+      {"a query's terms",
+       {"--query", "decaf OR and"},
+       "Coffee " + on + "and" + off + " COFFEE, " + on + "decaf" + off + " coffee"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = {"--start", "2007_01", "--end", "2007_01", "--color", "always"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const RunResult r = f.run(args, kPipeStdout);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::size_t line = r.out.find('\n') + 1;
+    const std::string first = r.out.substr(line, r.out.find('\n', line) - line);
+    EXPECT_EQ(first.substr(first.find("msg=") + 4), c.message + "\x1b[0m");
   }
 }
 
@@ -326,6 +446,33 @@ TEST(EndToEndPosix, AnnouncementShowsControlBytesOnlyOnATerminal) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(c.stdout_path == file.string() ? read_whole_file(file.string()) : r.out, c.announcement);
   }
+}
+
+// The html page is written as the records are found: its memory does not
+// grow with the results. 60,000 matches (a page of over 15 MB) take no more
+// than the text of the same search, give or take 4 MiB.
+TEST(EndToEndPosix, HtmlPageIsStreamed) {
+  const char* wrapper = std::getenv("LOGSIFT_TEST_WRAPPER");
+  if (wrapper != nullptr && *wrapper != '\0') GTEST_SKIP() << "the peak memory is the wrapper's";
+  Fixture f;
+  f.write_ini("[Config]\nsearch1=hit\nstart_time=2007_01\nend_time=2007_01\n");
+  std::string log;
+  for (int k = 0; k < 60000; ++k) {
+    log += record("hit number " + std::to_string(k) + " <b>with markup</b> & more", std::to_string(k)) + "\r\n";
+  }
+  f.write("mcu_event_log_2007_01.txt", log);
+  const fs::path text = f.dir().parent_path() / "results.txt";
+  const fs::path page = f.dir().parent_path() / "results.html";
+  const RunResult as_text = f.run({}, text.string());
+  const RunResult as_html = f.run({"--format", "html"}, page.string());
+  ASSERT_EQ(as_text.status, 0);
+  ASSERT_EQ(as_html.status, 0);
+  EXPECT_GT(fs::file_size(page), 15u << 20);
+  EXPECT_LT(as_html.max_rss_kib, as_text.max_rss_kib + 4096)
+      << "text: " << as_text.max_rss_kib << " KiB, html: " << as_html.max_rss_kib << " KiB";
+  const std::string written = read_whole_file(page.string());
+  EXPECT_NE(written.find("<mark>hit</mark> number 59999 &lt;b&gt;with markup&lt;/b&gt; &amp; more"), std::string::npos);
+  EXPECT_EQ(written.substr(written.size() - 8), "</html>\n");
 }
 
 }  // namespace

@@ -208,13 +208,20 @@ TEST(EndToEndQuery, LexiconTermsAndHitReport) {
   r = f.run(with_month(
       {"--terms", lexicon.string(), "--format", "jsonl", "--conf-id", "7", "--context", "1", "--from-id", "1042"}));
   EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.out.find("\"message\":\"Bonus paid, wire the money today\",\"message_base64\":\"" + b64_a +
-                       "\",\"file\":\"mcu_event_log_2007_01.txt\",\"match\":true,\"terms\":[4]}\n"),
-            std::string::npos)
+  // Before "match" and "terms": the id (no @timestamp without --utc-offset).
+  auto stamped = [](const Rec& rec) {
+    return "\",\"id\":\"" + id_of_line(month_log(), "mcu_event_log_2007_01.txt", head_of(rec) + base64(rec.message)) +
+           "\"";
+  };
+  EXPECT_NE(
+      r.out.find("\"message\":\"Bonus paid, wire the money today\",\"message_base64\":\"" + b64_a +
+                 "\",\"file\":\"mcu_event_log_2007_01.txt" + stamped(kRecords[0]) + ",\"match\":true,\"terms\":[4]}\n"),
+      std::string::npos)
       << r.out;
-  EXPECT_NE(r.out.find("\"message\":\"wire, the money\",\"message_base64\":\"" + base64(kRecords[3].message) +
-                       "\",\"file\":\"mcu_event_log_2007_01.txt\",\"match\":false,\"terms\":[]}\n"),
-            std::string::npos)
+  EXPECT_NE(
+      r.out.find("\"message\":\"wire, the money\",\"message_base64\":\"" + base64(kRecords[3].message) +
+                 "\",\"file\":\"mcu_event_log_2007_01.txt" + stamped(kRecords[3]) + ",\"match\":false,\"terms\":[]}\n"),
+      std::string::npos)
       << r.out;
 }
 

@@ -16,7 +16,13 @@ namespace {
 
 using namespace std::string_literals;
 
-std::string read_source(ByteSource& source, bool& failed);
+std::string read_source(ByteSource& source, bool& failed, const std::string* bytes = nullptr);
+
+// Whether the line handed out at offset is there in the source's bytes.
+bool found_at(const std::string& bytes, std::uint64_t offset, const Line& line) {
+  return offset <= bytes.size() &&
+         bytes.compare(static_cast<std::size_t>(offset), line.length, line.text, line.length) == 0;
+}
 
 // Every line the reader gives for the file, with "|" for an LF that ended it.
 std::string read_all(const Fixture& f, const std::string& bytes, bool& failed) {
@@ -24,19 +30,25 @@ std::string read_all(const Fixture& f, const std::string& bytes, bool& failed) {
   FileSource file;
   std::string reason;
   EXPECT_EQ(file.open((f.dir() / "log.txt").string(), reason), OpenStatus::opened);
-  return read_source(file, failed);
+  return read_source(file, failed, &bytes);
 }
 
-// The same for any source.
-std::string read_source(ByteSource& source, bool& failed) {
+// The same for any source; with bytes (the source's), each line's offset is
+// checked against them.
+std::string read_source(ByteSource& source, bool& failed, const std::string* bytes) {
   LineReader reader;
   reader.start(source);
   std::string seen;
   Chunk chunk;
   while (reader.next_chunk(chunk)) {
     EXPECT_LT(chunk.begin, chunk.end);
+    const char* const start = chunk.begin;
     Line line;
     while (take_line(chunk, line)) {
+      if (bytes != nullptr) {
+        EXPECT_TRUE(found_at(*bytes, chunk.offset + static_cast<std::uint64_t>(line.text - start), line))
+            << "a line's offset in the source";
+      }
       seen.append(line.text, line.length);
       // The byte after the text stops a base64 decoder.
       const char after = line.text[line.length];
@@ -133,8 +145,10 @@ TEST(LineReader, ADirectoryIsAReadError) {
 namespace {
 
 // Lines handed out by a reader started on path, after `between` has run.
+// With bytes (the file's), each line's offset is checked against them.
 template <class Between>
-std::string read_with(const std::string& path, LineReader::WantsLongLine wants, Between between) {
+std::string read_with(const std::string& path, LineReader::WantsLongLine wants, Between between,
+                      const std::string* bytes = nullptr) {
   FileSource file;
   std::string reason;
   EXPECT_EQ(file.open(path, reason), OpenStatus::opened);
@@ -145,7 +159,14 @@ std::string read_with(const std::string& path, LineReader::WantsLongLine wants, 
   Chunk chunk;
   Line line;
   while (reader.next_chunk(chunk)) {
-    while (take_line(chunk, line)) seen += std::string(line.text, line.length) + (line.ended ? "|" : "<no end>");
+    const char* const start = chunk.begin;
+    while (take_line(chunk, line)) {
+      if (bytes != nullptr) {
+        EXPECT_TRUE(found_at(*bytes, chunk.offset + static_cast<std::uint64_t>(line.text - start), line))
+            << "a line's offset in the file";
+      }
+      seen += std::string(line.text, line.length) + (line.ended ? "|" : "<no end>");
+    }
   }
   EXPECT_FALSE(reader.failed());
   return seen;
@@ -185,9 +206,12 @@ TEST(LineReader, LongLinesTurnedDownAreSkippedUnread) {
   f.write("log.txt", bytes);
   const std::string path = (f.dir() / "log.txt").string();
   auto no_long_lines = [](const char*, std::size_t) { return false; };
-  EXPECT_EQ(read_with(path, no_long_lines, [] {}), "first|after|");
+  EXPECT_EQ(read_with(
+                path, no_long_lines, [] {}, &bytes),
+            "first|after|");
   // Without the test, every line arrives whole.
-  EXPECT_TRUE(read_with(path, nullptr, [] {}) == "first|" + huge + "|after|" + huge + "<no end>");
+  EXPECT_TRUE(read_with(
+                  path, nullptr, [] {}, &bytes) == "first|" + huge + "|after|" + huge + "<no end>");
 }
 
 }  // namespace
@@ -200,7 +224,7 @@ TEST(LineReader, MemoryIsReadLikeAFile) {
     SCOPED_TRACE(c.what);
     MemorySource source(c.bytes);
     bool failed = true;
-    EXPECT_EQ(read_source(source, failed), c.lines);
+    EXPECT_EQ(read_source(source, failed, &c.bytes), c.lines);
     EXPECT_FALSE(failed);
   }
 }

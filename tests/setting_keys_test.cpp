@@ -49,6 +49,8 @@ const KeyCase kKeys[] = {
     {"format", "JSONL", "jsonl"},
     {"context", "12", "12"},
     {"progress", "no", "no"},
+    {"color", "Never", "never"},
+    {"utc_offset", "+0930", "+09:30"},
     {"log_dir", "logs", nullptr},  // shown: the folder searched
 };
 

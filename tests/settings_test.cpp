@@ -90,4 +90,61 @@ TEST(MatchingMode, IsAllOnlyForAndInAnyCase) {
   }
 }
 
+TEST(UtcOffset, ReadsTheFormsOfIso8601) {
+  const struct {
+    const char* text;
+    bool ok;
+    const char* offset;
+  } cases[] = {
+      {"", true, ""},
+      {"Z", true, "+00:00"},
+      {"z", true, "+00:00"},
+      {"+09:00", true, "+09:00"},
+      {"+0900", true, "+09:00"},
+      {"+09", true, "+09:00"},
+      {"-03:30", true, "-03:30"},
+      {"-00:00", true, "+00:00"},
+      {"+14:00", true, "+14:00"},
+      {"-12:00", true, "-12:00"},
+      {"+14:01", false, ""},
+      {"-12:30", false, ""},
+      {"+05:60", false, ""},
+      {"09:00", false, ""},
+      {"+9", false, ""},
+      {"+09:0", false, ""},
+      {"+09:00 ", false, ""},
+      {"UTC", false, ""},
+      {"+09-00", false, ""},
+      {"++09", false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string offset = "unset";
+    EXPECT_EQ(parse_utc_offset(c.text, offset), c.ok);
+    if (c.ok) {
+      EXPECT_EQ(offset, c.offset);
+    }
+  }
+}
+
+TEST(ColorMode, AutoAlwaysNeverInAnyCase) {
+  const struct {
+    const char* text;
+    bool ok;
+    ColorMode mode;
+  } cases[] = {
+      {"", true, ColorMode::automatic},  {"auto", true, ColorMode::automatic}, {"ALWAYS", true, ColorMode::always},
+      {"never", true, ColorMode::never}, {"yes", false, ColorMode::automatic}, {"always ", false, ColorMode::automatic},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ColorMode mode = ColorMode::automatic;
+    EXPECT_EQ(parse_color_mode(c.text, mode), c.ok);
+    if (c.ok) {
+      EXPECT_EQ(mode, c.mode);
+    }
+  }
+  EXPECT_STREQ(color_mode_name(ColorMode::always), "always");
+}
+
 }  // namespace

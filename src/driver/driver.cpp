@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -107,8 +108,10 @@ bool close_file(ReplacingFile& file) {
 
 // Where the results are written, and how.
 TextStream results_stream(const ReplacingFile& results, OutputFormat format) {
-  // Their line ends are their own: CR LF in csv, LF in jsonl, on every system.
-  if (format == OutputFormat::csv || format == OutputFormat::jsonl) platform_binary_stream(results.file());
+  // Their line ends are their own: CR LF in csv, LF in jsonl and html, on every system.
+  if (format == OutputFormat::csv || format == OutputFormat::jsonl || format == OutputFormat::html) {
+    platform_binary_stream(results.file());
+  }
   return {results.file(), results.is_stdout() && platform_stdout_is_terminal(),
           results.is_stdout() && platform_stdout_is_console()};
 }
@@ -125,16 +128,38 @@ std::string folders_announced(const std::vector<std::string>& folders) {
   return text;
 }
 
+// The announcement's line, with its newline, naming the folders when there
+// are several.
+std::string announcement_of(const RunSettings& settings, const std::vector<std::string>& folders) {
+  std::string announcement = format_announcement(settings.search);
+  announcement.insert(announcement.size() - 1, folders_announced(folders));
+  return announcement;
+}
+
 // The announcement: with the results in text, on standard error in the data
 // formats, where it would spoil the data.
 void announce(const RunSettings& settings, const std::vector<std::string>& folders, const TextStream& stream) {
-  std::string announcement = format_announcement(settings.search);
-  announcement.insert(announcement.size() - 1, folders_announced(folders));
+  const std::string announcement = announcement_of(settings, folders);
   if (settings.format != OutputFormat::text) {
     report("%s", announcement.c_str());
     return;
   }
   write_text_line(stream, std::string_view(announcement).substr(0, announcement.size() - 1));
+}
+
+// Whether the text results are coloured: asked always, or by default when
+// they go to a terminal that takes colours, unless NO_COLOR is set (not empty)
+// or TERM is "dumb". A Windows console is switched to take them for the run.
+bool colors_results(const RunSettings& settings, const ReplacingFile& results) {
+  if (settings.format != OutputFormat::text || settings.color == ColorMode::never) return false;
+  // Asked always: also for a pipe or a file; a console that cannot take
+  // them gets none.
+  if (settings.color == ColorMode::always) return !results.is_stdout() || platform_stdout_takes_colors();
+  if (!results.is_stdout() || !platform_stdout_is_terminal()) return false;
+  const char* no_color = std::getenv("NO_COLOR");
+  const char* term = std::getenv("TERM");
+  if ((no_color != nullptr && *no_color != '\0') || (term != nullptr && std::strcmp(term, "dumb") == 0)) return false;
+  return platform_stdout_takes_colors();
 }
 
 // Shown to a person waiting at a terminal, and only there; null otherwise.
@@ -258,20 +283,37 @@ int run_search(int argc, char** argv, const std::string& directory) {
   if (!open_file(results, line.output)) return 1;
   const TextStream stream = results_stream(results, settings.format);
   announce(settings, folders, stream);
-  const std::unique_ptr<ResultWriter> writer = make_result_writer(
-      settings.format, stream, settings.search.context_given, lexicon != nullptr, !more_folders.empty());
+  const bool html = settings.format == OutputFormat::html;
+  const std::string started = line.manifest.empty() && !html ? "" : utc_now_iso8601();
+  const ShownRun shown{settings, settings_path, folder, line.output, &more_folders};
+  TermTally tally;
+  const bool tallied = counts_terms(line, settings.search) || (html && lexicon != nullptr);
+  std::vector<LogResult> months;
+  ResultExtras extras;
+  extras.announcement = announcement_of(settings, folders);
+  extras.announcement.pop_back();
+  extras.utc_offset = settings.utc_offset;
+  extras.color = colors_results(settings, results);
+  extras.show_dir = !more_folders.empty();
+  if (html) {
+    extras.settings = manifest_settings(shown);
+    extras.run_time = started;
+    extras.version = version_line();
+    extras.version.pop_back();
+    if (lexicon != nullptr) extras.tally = &tally;
+    if (!line.manifest.empty()) extras.logs = &months;
+  }
+  const std::unique_ptr<ResultWriter> writer =
+      make_result_writer(settings.format, stream, settings.search.context_given, lexicon != nullptr, extras);
   ScanTask task{folder, settings.search, {writer.get(), &report_cannot_read}};
   task.more_directories = more_folders;
   task.lexicon = lexicon;
   task.output.context_cut = &report_context_cut;
   task.output.passed_over = &report_passed_over;
-  TermTally tally;
-  task.output.tally = counts_terms(line, settings.search) ? &tally : nullptr;
+  task.output.tally = tallied ? &tally : nullptr;
   const std::unique_ptr<ProgressLine> progress = progress_line(settings, folders);
   task.output.progress = progress.get();
-  std::vector<LogResult> months;
   if (!line.manifest.empty()) task.output.audit = &months;
-  const std::string started = line.manifest.empty() ? "" : utc_now_iso8601();
   const bool scanned = scan(task, progress.get());
   int status = close_file(results) && scanned ? 0 : 1;
   // Standard output's failure is told at the end of the run; the manifest
@@ -281,7 +323,6 @@ int run_search(int argc, char** argv, const std::string& directory) {
   // results: they tell what was found.
   if (!line.hits.empty() && !write_file(line.hits, render_hit_report(tally))) status = 1;
   if (line.manifest.empty()) return status;
-  const ShownRun shown{settings, settings_path, folder, line.output, &more_folders};
   Manifest manifest = manifest_of_run(started, shown, months, status);
   if (uses_query_language(settings.search)) manifest.terms = &tally;
   return write_file(line.manifest, render_manifest(manifest)) ? status : 1;

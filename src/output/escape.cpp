@@ -71,6 +71,42 @@ void append_csv_field(std::string& out, std::string_view text) {
   out += '"';
 }
 
+void append_html_text(std::string& out, std::string_view text) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p != end) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c >= 0x80) {
+      const std::size_t length = utf8_sequence_length(p, end);
+      if (length == 0) {
+        out += "\xEF\xBF\xBD";
+        ++p;
+      } else {
+        out.append(p, length);
+        p += length;
+      }
+      continue;
+    }
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      case '\t':
+      case '\n': out += static_cast<char>(c); break;
+      default:
+        if (c == '\r' && p + 1 != end && p[1] == '\n') break;
+        if (c < 0x20 || c == 0x7F) {
+          append_shown(out, std::string_view(p, 1));
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+    ++p;
+  }
+}
+
 void append_shown(std::string& out, std::string_view text) {
   for (const char ch : text) {
     const unsigned char c = static_cast<unsigned char>(ch);

@@ -17,3 +17,10 @@ void append_shown(std::string& out, std::string_view text);
 // A CSV field (RFC 4180): quoted, with its quotes doubled, when it holds a
 // comma, a quote, CR or LF; as it is otherwise. Line ends inside it stay.
 void append_csv_field(std::string& out, std::string_view text);
+
+// Text for an HTML page, in an element or a quoted attribute value: &, <, >,
+// " and ' as character references; each byte that is not part of a valid
+// UTF-8 sequence as U+FFFD; CR LF as LF (a page's lines end in LF); every
+// other control byte (below 0x20 but tab and LF, and 0x7F) in the visible
+// form of append_shown, as a page may not hold them.
+void append_html_text(std::string& out, std::string_view text);

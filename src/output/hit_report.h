@@ -10,6 +10,9 @@
 
 #include "search/term_tally.h"
 
+// The report's columns, in order.
+constexpr const char* kHitColumns[] = {"term", "records", "unique", "first", "last"};
+
 // The name of the last row.
 constexpr char kAnyTerm[] = "(any term)";
 

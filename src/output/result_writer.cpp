@@ -5,6 +5,8 @@
 
 #include "output/console_line.h"
 #include "output/escape.h"
+#include "output/html_writer.h"
+#include "output/record_identity.h"
 #include "platform/platform.h"
 
 namespace {
@@ -36,12 +38,18 @@ void append_numbers(std::string& out, const std::vector<std::size_t>* numbers, c
 
 class TextWriter final : public ResultWriter {
  public:
-  explicit TextWriter(const TextStream& stream) : stream_(stream) {}
+  TextWriter(const TextStream& stream, bool color) : stream_(stream), color_(color) {}
 
-  bool needs_fields() const override { return false; }
+  // Colour needs where the ids are; plain text needs no field.
+  bool needs_fields() const override { return color_; }
+  bool shows_marks() const override { return color_; }
   bool failed() const override { return std::ferror(stream_.file) != 0; }
 
   void record(const FoundRecord& r) override {
+    if (color_) {
+      colored(r);
+      return;
+    }
     if (!stream_.show_controls && !stream_.console) {
       if (!r.match) std::fputs(kContextIndent, stream_.file);
       std::fwrite(r.head.data(), 1, r.head.size(), stream_.file);
@@ -56,7 +64,70 @@ class TextWriter final : public ResultWriter {
   }
 
  private:
+  // The text as it is written: its control bytes shown on a terminal, and
+  // always in colour, so that no text of the log sends its own sequences.
+  void append_text(std::string_view text) {
+    if (stream_.show_controls || color_) {
+      append_shown(line_, text);
+    } else {
+      line_.append(text.data(), text.size());
+    }
+  }
+
+  // text in colour, then back to the line's own.
+  void append_colored(std::string_view text, const char* on, const char* off) {
+    line_ += on;
+    append_text(text);
+    line_ += off;
+  }
+
+  // The line with its colours: a match's time stamp and ids quiet and its
+  // hits bold red, a context record dim throughout; one reset at the end of
+  // every line, so that a line cut short leaves the terminal as it was.
+  void colored(const FoundRecord& r) {
+    line_.clear();
+    if (!r.match) {
+      line_ += kContextIndent;
+      line_ += kColorContext;
+      append_text(r.head);
+      append_text(r.message);
+      line_ += kColorOff;
+      write_line_as_is(stream_, line_);
+      return;
+    }
+    const std::size_t stamp = r.head.size() < kStampLength ? r.head.size() : kStampLength;
+    append_colored(r.head.substr(0, stamp), kColorQuiet, kColorQuietOff);
+    std::size_t at = stamp;
+    for (const RecordField* id : {&r.fields.from_id, &r.fields.to_id}) {
+      if (!id->present || id->text.empty() || id->text.data() < r.head.data() + at ||
+          id->text.data() + id->text.size() > r.head.data() + r.head.size()) {
+        continue;
+      }
+      const std::size_t begin = static_cast<std::size_t>(id->text.data() - r.head.data());
+      append_text(r.head.substr(at, begin - at));
+      append_colored(id->text, kColorQuiet, kColorQuietOff);
+      at = begin + id->text.size();
+    }
+    append_text(r.head.substr(at));
+    at = 0;
+    if (r.marks != nullptr) {
+      for (const MessageSpan& mark : *r.marks) {
+        if (mark.begin < at || mark.end > r.message.size()) continue;
+        append_text(r.message.substr(at, mark.begin - at));
+        append_colored(r.message.substr(mark.begin, mark.end - mark.begin), kColorHit, kColorHitOff);
+        at = mark.end;
+      }
+    }
+    append_text(r.message.substr(at));
+    line_ += kColorOff;
+    write_line_as_is(stream_, line_);
+  }
+
+  // The length of a time stamp, "YYYY-MM-DD HH:MM:SS".
+  static constexpr std::size_t kStampLength = 19;
+
   TextStream stream_;
+  bool color_;
   std::string line_;
 };
 
@@ -142,8 +213,13 @@ class CsvWriter final : public ResultWriter {
 
 class JsonLinesWriter final : public ResultWriter {
  public:
-  JsonLinesWriter(const TextStream& stream, bool mark_matches, bool show_terms, bool show_dir)
-      : stream_(stream), mark_matches_(mark_matches), show_terms_(show_terms), show_dir_(show_dir) {}
+  JsonLinesWriter(const TextStream& stream, bool mark_matches, bool show_terms, bool show_dir,
+                  const std::string& utc_offset)
+      : stream_(stream),
+        mark_matches_(mark_matches),
+        show_terms_(show_terms),
+        show_dir_(show_dir),
+        utc_offset_(utc_offset) {}
 
   bool shows_terms() const override { return show_terms_; }
 
@@ -174,6 +250,15 @@ class JsonLinesWriter final : public ResultWriter {
     }
     line_ += ",\"file\":";
     append_json_string(line_, r.file_name);
+    // Without the logs' offset from UTC, or for a time stamp that is no real
+    // time, there is no time an engine could take as it is: none is given.
+    const std::string stamp = utc_offset_.empty() ? std::string() : iso_timestamp(r.fields.time.text, utc_offset_);
+    if (!stamp.empty()) {
+      line_ += ",\"@timestamp\":";
+      append_json_string(line_, stamp);
+    }
+    line_ += ",\"id\":";
+    append_json_string(line_, ids_.id(r.file_name, r.offset, r.line));
     if (mark_matches_) line_ += r.match ? kJsonMatch : kJsonContext;
     if (show_terms_) {
       line_ += kJsonTerms;
@@ -195,6 +280,8 @@ class JsonLinesWriter final : public ResultWriter {
   bool mark_matches_;
   bool show_terms_;
   bool show_dir_;
+  std::string utc_offset_;
+  RecordIds ids_;
   std::string line_;
 };
 
@@ -221,9 +308,16 @@ class CountWriter final : public ResultWriter {
 }  // namespace
 
 void write_text_line(const TextStream& stream, std::string_view text) {
+  if (!stream.show_controls) {
+    write_line_as_is(stream, text);
+    return;
+  }
   std::string shown;
-  if (stream.show_controls) append_shown(shown, text);
-  const std::string_view line = stream.show_controls ? std::string_view(shown) : text;
+  append_shown(shown, text);
+  write_line_as_is(stream, shown);
+}
+
+void write_line_as_is(const TextStream& stream, std::string_view line) {
   if (stream.console && console_write_for(line) == ConsoleWrite::wide) {
     // Bytes still in the stream's buffer go first.
     std::fflush(stream.file);
@@ -234,12 +328,14 @@ void write_text_line(const TextStream& stream, std::string_view text) {
 }
 
 std::unique_ptr<ResultWriter> make_result_writer(OutputFormat format, const TextStream& stream, bool mark_matches,
-                                                 bool show_terms, bool show_dir) {
+                                                 bool show_terms, const ResultExtras& extras) {
   switch (format) {
-    case OutputFormat::csv: return std::make_unique<CsvWriter>(stream, mark_matches, show_terms, show_dir);
-    case OutputFormat::jsonl: return std::make_unique<JsonLinesWriter>(stream, mark_matches, show_terms, show_dir);
+    case OutputFormat::csv: return std::make_unique<CsvWriter>(stream, mark_matches, show_terms, extras.show_dir);
+    case OutputFormat::jsonl:
+      return std::make_unique<JsonLinesWriter>(stream, mark_matches, show_terms, extras.show_dir, extras.utc_offset);
     case OutputFormat::count: return std::make_unique<CountWriter>(stream.file);
+    case OutputFormat::html: return make_html_writer(stream, extras, show_terms);
     case OutputFormat::text: break;
   }
-  return std::make_unique<TextWriter>(stream);
+  return std::make_unique<TextWriter>(stream, extras.color);
 }

@@ -113,6 +113,13 @@ bool platform_stdout_is_console();
 // As platform_stdout_is_console, for standard error.
 bool platform_stderr_is_console();
 
+// Makes standard output take ANSI colour sequences (ESC [ ... m), for --color:
+// a Windows console is switched to processing them (virtual terminal
+// processing, Windows 10 and later) for the rest of the run, and given its
+// mode back at exit; false when it cannot be, where they would show as text.
+// Linux, and output that is no console: true, nothing done.
+bool platform_stdout_takes_colors();
+
 // Writes one line of UTF-8 text and a line end to the console that stream
 // (stdout or stderr) is (see platform_stdout_is_console), as UTF-16
 // characters: they show whatever the console's code page, which stays as it

@@ -208,6 +208,8 @@ bool platform_stdout_is_console() { return false; }
 
 bool platform_stderr_is_console() { return false; }
 
+bool platform_stdout_takes_colors() { return true; }
+
 bool platform_console_write_line(std::FILE* /*stream*/, const char* /*text*/, std::size_t /*length*/) { return false; }
 
 bool platform_console_write(std::FILE* /*stream*/, const char* /*text*/, std::size_t /*length*/) { return false; }

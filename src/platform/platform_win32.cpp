@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <cwchar>
@@ -279,6 +280,30 @@ bool platform_stderr_is_terminal() { return is_console(STD_ERROR_HANDLE); }
 bool platform_stdout_is_console() { return is_console(STD_OUTPUT_HANDLE); }
 
 bool platform_stderr_is_console() { return is_console(STD_ERROR_HANDLE); }
+
+namespace {
+
+// The console's mode before the run switched it to take colours.
+DWORD g_console_mode_before = 0;
+
+void restore_console_mode() { SetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), g_console_mode_before); }
+
+}  // namespace
+
+bool platform_stdout_takes_colors() {
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  if (GetConsoleMode(out, &mode) == 0) return true;
+  // ENABLE_VIRTUAL_TERMINAL_PROCESSING, named by newer headers only.
+  const DWORD kVirtualTerminal = 0x0004;
+  if ((mode & kVirtualTerminal) != 0) return true;
+  if (SetConsoleMode(out, mode | kVirtualTerminal) == 0) return false;
+  // The console is the user's: it gets its mode back when the run ends, by
+  // exit() or a return from main.
+  g_console_mode_before = mode;
+  std::atexit(restore_console_mode);
+  return true;
+}
 
 bool platform_file_size(PlatformFile file, std::uint64_t& size) {
   const HANDLE h = reinterpret_cast<HANDLE>(file.handle);

@@ -14,6 +14,10 @@ struct TextSpan {
   std::size_t end;
 };
 
+// Sorts spans by start and merges those that overlap or touch; empty spans
+// are dropped.
+void merge_text_spans(std::vector<TextSpan>& spans);
+
 struct MatchScratch {
   std::string folded;           // the message case-folded, with ignore_case
   std::vector<TextSpan> words;  // the message's word positions, made when a NEAR first needs them

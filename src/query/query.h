@@ -100,6 +100,14 @@ class QueryExpression {
 
   bool ignore_case() const;
 
+  // Where the expression's terms occur in message, as written (not folded),
+  // for showing a match: every occurrence (find_term's, one after another)
+  // of each term that is not under NOT (under an odd number of NOTs), sorted
+  // by start, spans that overlap or touch merged. Meant for a message that
+  // matches; it searches the message for every term, so a scan calls it only
+  // for the records it prints.
+  void hit_spans(std::string_view message, std::vector<TextSpan>& out) const;
+
  private:
   friend std::variant<QueryExpression, QueryError> compile_query_expression(std::string_view text, bool ignore_case);
   friend class Lexicon;

@@ -87,7 +87,8 @@ std::string_view ContextWindow::held_name(std::string_view file) {
   return names_.back();
 }
 
-bool ContextWindow::take(std::string_view conf, std::string_view line, std::size_t coded, std::string_view file) {
+bool ContextWindow::take(std::string_view conf, std::string_view line, std::size_t coded, std::string_view file,
+                         std::uint64_t offset) {
   const std::size_t index = conversation(conf);
   Conversation& talk = talks_[index];
   if (talk.after > 0) {
@@ -102,6 +103,7 @@ bool ContextWindow::take(std::string_view conf, std::string_view line, std::size
   slot.length = line.size();
   slot.coded = coded;
   slot.file = held_name(file);
+  slot.offset = offset;
   slot.line_charge = grown(slot.line_charge, line.size());
   slot.file_charge = grown(slot.file_charge, file.size());
   bytes_ += charge(slot);

@@ -37,8 +37,9 @@ struct KeptRecord {
   // Its text, followed by a byte that is no base64 character (a line end, a
   // NUL, or the NUL after a copy).
   std::string_view line;
-  std::size_t coded;      // where its coded message starts in line
-  std::string_view file;  // the month log it is from
+  std::size_t coded;         // where its coded message starts in line
+  std::string_view file;     // the month log it is from
+  std::uint64_t offset = 0;  // where line starts in that log
 };
 
 class ContextWindow {
@@ -60,10 +61,12 @@ class ContextWindow {
   template <class Print>
   bool match(std::string_view conf, Print print);
 
-  // A record of conference conf that is no match: true when it is to be
-  // printed now, after a match; otherwise it is kept, and line (with the byte
-  // after it) must stay as it is until the next hold().
-  bool take(std::string_view conf, std::string_view line, std::size_t coded, std::string_view file);
+  // A record of conference conf that is no match, its line at offset in
+  // file: true when it is to be printed now, after a match; otherwise it is
+  // kept, and line (with the byte after it) must stay as it is until the next
+  // hold().
+  bool take(std::string_view conf, std::string_view line, std::size_t coded, std::string_view file,
+            std::uint64_t offset = 0);
 
   // Copies the records kept whose bytes are still the caller's.
   void hold();
@@ -83,11 +86,14 @@ class ContextWindow {
     std::size_t length = 0;
     std::size_t coded = 0;
     std::string_view file;
+    std::uint64_t offset = 0;
     std::string copy;
     std::size_t line_charge;
     std::size_t file_charge;
 
-    KeptRecord kept() const { return {text ? std::string_view(text, length) : std::string_view(copy), coded, file}; }
+    KeptRecord kept() const {
+      return {text ? std::string_view(text, length) : std::string_view(copy), coded, file, offset};
+    }
   };
 
   struct Conversation {

@@ -61,3 +61,19 @@ bool ExpressionQuery::matches(std::string_view message, TermHits& hits) const {
   for (const std::size_t k : found_) hits[k] = true;
   return !found_.empty();
 }
+
+void ExpressionQuery::hit_spans(std::string_view message, std::vector<MessageSpan>& spans) const {
+  spans.clear();
+  std::vector<TextSpan> found;
+  auto add = [&](const QueryExpression& expression) {
+    expression.hit_spans(message, found);
+    for (const TextSpan& s : found) spans.push_back({s.begin, s.end});
+  };
+  if (expression_) {
+    add(*expression_);
+  } else {
+    lexicon_->find_hits(message, found_, scratch_);
+    for (const std::size_t k : found_) add(lexicon_->terms()[k].query);
+  }
+  merge_message_spans(spans);
+}

@@ -30,6 +30,7 @@ class ExpressionQuery final : public Query {
   bool matches(std::string_view message) const override;
   const std::vector<TermLabel>& terms() const override { return terms_; }
   bool matches(std::string_view message, TermHits& hits) const override;
+  void hit_spans(std::string_view message, std::vector<MessageSpan>& spans) const override;
 
  private:
   void derive(const std::vector<RequiredLiterals>& literals, const SearchSettings& settings);

@@ -13,6 +13,7 @@ LineReader::LineReader() : buffer_(kBlock + 1) {}
 void LineReader::start(ByteSource& source, WantsLongLine wants_long_line) {
   source_ = &source;
   begin_ = scanned_ = end_ = 0;
+  base_ = 0;
   at_end_ = failed_ = skipping_ = grew_ = false;
   reason_.clear();
   buffer_[0] = '\0';
@@ -28,7 +29,7 @@ bool LineReader::next_chunk(Chunk& chunk) {
     // The chunk ends after the last LF; the part after it waits for more data.
     for (std::size_t at = end_; at > begin_ + scanned_; --at) {
       if (data[at - 1] == '\n') {
-        chunk = {data + begin_, data + at};
+        chunk = {data + begin_, data + at, base_ + begin_};
         begin_ = at;
         scanned_ = 0;
         return true;
@@ -37,7 +38,7 @@ bool LineReader::next_chunk(Chunk& chunk) {
     scanned_ = end_ - begin_;
     if (at_end_) {
       if (failed_ || grew_ || begin_ == end_) return false;
-      chunk = {data + begin_, data + end_};
+      chunk = {data + begin_, data + end_, base_ + begin_};
       begin_ = end_;
       scanned_ = 0;
       return true;
@@ -56,6 +57,7 @@ bool LineReader::fill() {
     scanned_ = pending = 0;
   }
   if (begin_ > 0) {
+    base_ += begin_;
     std::memmove(buffer_.data(), buffer_.data() + begin_, pending);
     begin_ = 0;
     end_ = pending;
@@ -87,7 +89,9 @@ bool LineReader::fill() {
   if (skipping_) {
     const void* lf = std::memchr(to, '\n', static_cast<std::size_t>(n));
     if (lf == nullptr) {
-      n = 0;  // still inside the skipped line
+      // Still inside the skipped line: the next read lands where this one did.
+      base_ += static_cast<std::uint64_t>(n);
+      n = 0;
     } else {
       skipping_ = false;
       begin_ = static_cast<std::size_t>(static_cast<const char*>(lf) + 1 - buffer_.data());

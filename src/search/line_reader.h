@@ -30,6 +30,7 @@
 struct Chunk {
   const char* begin;
   const char* end;
+  std::uint64_t offset = 0;  // where begin lies in the source, in bytes from its start
 };
 
 struct Line {
@@ -98,6 +99,7 @@ class LineReader {
   bool grew_ = false;            // the source grew past the size it had when opened
   std::uint64_t remaining_ = 0;  // bytes left of that size
   std::uint64_t start_size_ = 0;
+  std::uint64_t base_ = 0;  // where buffer_[0] lies in the source
   WantsLongLine wants_long_line_ = nullptr;
   ByteObserver* observer_ = nullptr;
   std::string reason_;

@@ -96,6 +96,10 @@ struct Scanner final : RecordSink {
   TermHits hits;
   std::vector<std::size_t> hit_numbers;  // of the current match
   const std::vector<std::size_t> no_terms;
+  // Where a match's message is hit, when the writer marks it.
+  const bool wants_marks;
+  std::vector<MessageSpan> marks;
+  const std::vector<MessageSpan> no_marks;
 
   explicit Scanner(const ScanTask& task)
       : settings(task.settings),
@@ -110,7 +114,8 @@ struct Scanner final : RecordSink {
         hashing(task.output.audit != nullptr),
         hasher(hashing ? std::make_unique<ThreadedHash>() : nullptr),
         window(static_cast<std::size_t>(task.settings.context), task.output.context_budget),
-        wants_terms(task.output.tally != nullptr || task.output.writer->shows_terms()) {
+        wants_terms(task.output.tally != nullptr || task.output.writer->shows_terms()),
+        wants_marks(task.output.writer->shows_marks()) {
     if (find_records == nullptr) throw std::invalid_argument("this build or processor has no such scan loop");
     reader.observe(hasher.get());
     if (output.tally != nullptr) output.tally->start(query->terms());
@@ -143,15 +148,33 @@ struct Scanner final : RecordSink {
     }
   }
 
-  // Hands a record to the writer. False when the output has failed.
-  bool emit(Record& record, bool is_a_match) {
+  // Where the chunk being searched starts, in memory and in the log.
+  const char* chunk_start = nullptr;
+  std::uint64_t chunk_offset = 0;
+
+  // Where the record line r starts in the log.
+  std::uint64_t offset_of(const RecordLine& r) const {
+    return chunk_offset + static_cast<std::uint64_t>(r.text - chunk_start);
+  }
+
+  // Hands a record, its line at offset in the log, to the writer. False when
+  // the output has failed.
+  bool emit(Record& record, bool is_a_match, std::uint64_t offset) {
     static const RecordFields kNoFields;
     const bool full = writer_needs_fields;
     FoundRecord found{record.head(), record.message(), full ? record.coded_text() : std::string_view(),
                       full ? record.fields() : kNoFields, record.file()};
     found.match = is_a_match;
+    if (full) {
+      found.line = record.line();
+      found.offset = offset;
+    }
     if (wants_terms) found.terms = is_a_match ? &hit_numbers : &no_terms;
     found.dir = folder_shown;
+    if (wants_marks) {
+      if (is_a_match) query->hit_spans(record.message(), marks);
+      found.marks = is_a_match ? &marks : &no_marks;
+    }
     before_output();
     writer->record(found);
     return !writer->failed();
@@ -169,7 +192,7 @@ struct Scanner final : RecordSink {
     if (settings.context == 0) {
       if (!is_match(r, record)) return true;
       count_match(record);
-      return emit(record, true);
+      return emit(record, true, offset_of(r));
     }
     window.count_record();
     const bool found = is_match(r, record);
@@ -177,16 +200,18 @@ struct Scanner final : RecordSink {
     // A record of no conference is in no conversation. Only a match needs
     // the other fields.
     const RecordField conf = record.conf_id();
-    if (!conf.present) return !found || emit(record, true);
+    if (!conf.present) return !found || emit(record, true, offset_of(r));
     if (found) {
       // The records kept before it first, decoded in a buffer of their own.
       const bool printed = window.match(conf.text, [&](const KeptRecord& kept) {
         Record before(kept.line.data(), kept.line.size(), kept.line.data() + kept.coded, kept.file, kept_message);
-        return emit(before, false);
+        return emit(before, false, kept.offset);
       });
-      return printed && emit(record, true);
+      return printed && emit(record, true, offset_of(r));
     }
-    if (window.take(conf.text, record.line(), record.head().size(), log.name)) return emit(record, false);
+    if (window.take(conf.text, record.line(), record.head().size(), log.name, offset_of(r))) {
+      return emit(record, false, offset_of(r));
+    }
     if (window.cut() && !cut_told) {
       cut_told = true;
       if (output.context_cut != nullptr) {
@@ -338,6 +363,8 @@ struct Scanner final : RecordSink {
       std::uint64_t stored_told = 0;
       while (output_ok && reader.next_chunk(chunk)) {
         chunk_records = 0;
+        chunk_start = chunk.begin;
+        chunk_offset = chunk.offset;
         output_ok = find_records(chunk, filter, *this);
         // The records kept for context are copied before the reader reuses
         // the chunk's buffer.

@@ -58,6 +58,12 @@ struct TermLabel {
   std::size_t number;
 };
 
+// Bytes [begin, end) of a decoded message: where a match's terms hit it.
+struct MessageSpan {
+  std::size_t begin;
+  std::size_t end;
+};
+
 class Query {
  public:
   virtual ~Query() = default;
@@ -75,7 +81,20 @@ class Query {
   // The same answer as matches(message), with hits set to the terms that
   // message holds (term_count() of them): every term is looked for.
   virtual bool matches(std::string_view message, TermHits& hits) const = 0;
+
+  // Where the query hits a matching message, for marking it: sets spans to
+  // the bytes of message (as written, not folded) that the strings or the
+  // terms occur at, sorted, overlapping or touching ones merged. The strings:
+  // every occurrence of each, folded when in any letter case; an expression:
+  // its terms' occurrences, but not those under NOT (QueryExpression::
+  // hit_spans); a lexicon: those of the lines that match. It searches the
+  // message again, so it is called only for records that are printed.
+  virtual void hit_spans(std::string_view message, std::vector<MessageSpan>& spans) const = 0;
 };
+
+// Sorts spans by start and merges those that overlap or touch; empty ones
+// are dropped.
+void merge_message_spans(std::vector<MessageSpan>& spans);
 
 class Lexicon;
 

@@ -1,5 +1,7 @@
 #include "search/string_query.h"
 
+#include <algorithm>
+
 #include "search/case_needles.h"
 #include "search/matcher.h"
 #include "search/whole_id.h"
@@ -38,4 +40,37 @@ bool StringQuery::matches(std::string_view message, TermHits& hits) const {
     any = any || hits[k];
   }
   return strings_.empty() || (all_mode_ ? all : any);
+}
+
+void merge_message_spans(std::vector<MessageSpan>& spans) {
+  std::sort(spans.begin(), spans.end(), [](const MessageSpan& a, const MessageSpan& b) {
+    return a.begin < b.begin || (a.begin == b.begin && a.end < b.end);
+  });
+  std::size_t kept = 0;
+  for (const MessageSpan& s : spans) {
+    if (s.end <= s.begin) continue;
+    if (kept != 0 && s.begin <= spans[kept - 1].end) {
+      spans[kept - 1].end = std::max(spans[kept - 1].end, s.end);
+    } else {
+      spans[kept++] = s;
+    }
+  }
+  spans.resize(kept);
+}
+
+void StringQuery::hit_spans(std::string_view message, std::vector<MessageSpan>& spans) const {
+  spans.clear();
+  std::string_view text = message;
+  if (ignore_case_) {
+    fold_case_mapped(message, scratch_, origin_);
+    text = scratch_;
+  }
+  for (const std::string& s : strings_) {
+    if (s.empty()) continue;
+    for (std::size_t at = text.find(s); at != std::string_view::npos; at = text.find(s, at + 1)) {
+      const std::size_t end = at + s.size();
+      spans.push_back(ignore_case_ ? MessageSpan{origin_[at], origin_[end]} : MessageSpan{at, end});
+    }
+  }
+  merge_message_spans(spans);
 }

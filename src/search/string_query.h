@@ -19,6 +19,7 @@ class StringQuery final : public Query {
   bool matches(std::string_view message) const override;
   const std::vector<TermLabel>& terms() const override { return terms_; }
   bool matches(std::string_view message, TermHits& hits) const override;
+  void hit_spans(std::string_view message, std::vector<MessageSpan>& spans) const override;
 
  private:
   // The message as the strings are compared with: folded in any case.
@@ -29,5 +30,6 @@ class StringQuery final : public Query {
   bool all_mode_;
   bool ignore_case_;
   QueryNeedles needles_;
-  mutable std::string scratch_;  // a folded message
+  mutable std::string scratch_;              // a folded message
+  mutable std::vector<std::size_t> origin_;  // of each byte of scratch_, for hit_spans
 };

@@ -69,6 +69,10 @@ bool read_progress(const std::string& text, int, RunSettings& run) {
   return parse_yes_no(text.empty() ? std::string("yes") : text, run.progress);
 }
 
+bool read_color(const std::string& text, int, RunSettings& run) { return parse_color_mode(text, run.color); }
+
+bool read_utc_offset(const std::string& text, int, RunSettings& run) { return parse_utc_offset(text, run.utc_offset); }
+
 const char* yes_no(bool value) { return value ? "yes" : "no"; }
 
 // The manifest's texts of the rows.
@@ -95,6 +99,8 @@ std::string show_ignore_case(const ShownRun& shown, int) { return yes_no(shown.r
 std::string show_format(const ShownRun& shown, int) { return output_format_name(shown.run.format); }
 std::string show_context(const ShownRun& shown, int) { return std::to_string(shown.run.search.context); }
 std::string show_progress(const ShownRun& shown, int) { return yes_no(shown.run.progress); }
+std::string show_color(const ShownRun& shown, int) { return color_mode_name(shown.run.color); }
+std::string show_utc_offset(const ShownRun& shown, int) { return shown.run.utc_offset; }
 
 using P = SettingsProblem;
 using K = OptionKind;
@@ -187,7 +193,11 @@ const SettingRow kRows[] = {
     {"format", true, 1, "", kText, false, P::invalid_format,
      read_format, show_format, nullptr, nullptr, false,
      {{"--format", K::value, nullptr}, kNoOption}, RunPath::none,
-     "  --format F        text, csv, jsonl or count (format)\n"},
+     "  --format F        text, csv, jsonl, count, html (format); --utc-offset +HH:MM\n"},
+    {"utc_offset", true, 1, "", kText, false, P::invalid_utc_offset,
+     read_utc_offset, show_utc_offset, nullptr, nullptr, false,
+     {{"--utc-offset", K::value, nullptr}, kNoOption}, RunPath::none,
+     nullptr},
     {"context", true, 1, "", kText, false, P::invalid_context,
      read_context, show_context, nullptr, nullptr, false,
      {{"--context", K::value, nullptr}, kNoOption}, RunPath::none,
@@ -209,7 +219,11 @@ const SettingRow kRows[] = {
     {"progress", true, 1, "yes", kText, false, P::invalid_progress,
      read_progress, show_progress, nullptr, nullptr, false,
      {{"--no-progress", K::flag, "no"}, kNoOption}, RunPath::none,
-     "  --no-progress     no progress line on a terminal (progress=no)\n"},
+     "  --no-progress     no progress line (progress=no); --color auto|always|never\n"},
+    {"color", true, 1, "", kText, false, P::invalid_color,
+     read_color, show_color, nullptr, nullptr, false,
+     {{"--color", K::value, nullptr}, kNoOption}, RunPath::none,
+     nullptr},
 };
 // clang-format on
 
@@ -222,6 +236,8 @@ const ProblemMessage kProblems[] = {
     {P::invalid_ignore_case, "invalid ignore_case: %s\n"},
     {P::invalid_context, "invalid context: %s\n"},
     {P::invalid_progress, "invalid progress: %s\n"},
+    {P::invalid_color, "invalid color: %s\n"},
+    {P::invalid_utc_offset, "invalid utc_offset: %s (give +HH:MM or -HH:MM, from -12:00 to +14:00)\n"},
     {P::mixed_ways,
      "--query, --terms and --search (search1 to search9) can not be combined: say what to find one way\n"},
     {P::nothing_to_search, "no id or string specified\n"},

@@ -78,7 +78,13 @@ const struct {
 } kFormats[] = {{"text", OutputFormat::text},
                 {"csv", OutputFormat::csv},
                 {"jsonl", OutputFormat::jsonl},
-                {"count", OutputFormat::count}};
+                {"count", OutputFormat::count},
+                {"html", OutputFormat::html}};
+
+const struct {
+  const char* name;
+  ColorMode mode;
+} kColorModes[] = {{"auto", ColorMode::automatic}, {"always", ColorMode::always}, {"never", ColorMode::never}};
 
 }  // namespace
 
@@ -113,6 +119,52 @@ bool parse_yes_no(const std::string& text, bool& value) {
     return true;
   }
   return false;
+}
+
+bool parse_color_mode(const std::string& text, ColorMode& mode) {
+  if (text.empty()) {
+    mode = ColorMode::automatic;
+    return true;
+  }
+  for (const auto& m : kColorModes) {
+    if (equals_in_any_case(text, m.name)) {
+      mode = m.mode;
+      return true;
+    }
+  }
+  return false;
+}
+
+const char* color_mode_name(ColorMode mode) {
+  for (const auto& m : kColorModes) {
+    if (m.mode == mode) return m.name;
+  }
+  return "";
+}
+
+bool parse_utc_offset(const std::string& text, std::string& offset) {
+  if (text.empty()) {
+    offset.clear();
+    return true;
+  }
+  if (text == "Z" || text == "z") {
+    offset = "+00:00";
+    return true;
+  }
+  auto digit = [&](std::size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; };
+  if ((text[0] != '+' && text[0] != '-') || !digit(1) || !digit(2)) return false;
+  std::size_t at = 3;
+  int minutes = 0;
+  if (at < text.size()) {
+    if (text[at] == ':') ++at;
+    if (!digit(at) || !digit(at + 1) || at + 2 != text.size()) return false;
+    minutes = (text[at] - '0') * 10 + (text[at + 1] - '0');
+  }
+  const int hours = (text[1] - '0') * 10 + (text[2] - '0');
+  const int total = hours * 60 + minutes;
+  if (minutes > 59 || (text[0] == '+' ? total > 14 * 60 : total > 12 * 60)) return false;
+  offset = format("%c%02d:%02d", total == 0 ? '+' : text[0], hours, minutes);
+  return true;
 }
 
 bool parse_context(const std::string& text, int& context) {

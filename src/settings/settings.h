@@ -63,7 +63,11 @@ struct SearchSettings {
 };
 
 // How the results are written.
-enum class OutputFormat { text, csv, jsonl, count };
+enum class OutputFormat { text, csv, jsonl, count, html };
+
+// Whether the text results are coloured: on a terminal only (auto), always,
+// or never.
+enum class ColorMode { automatic, always, never };
 
 // Everything a run is told by search.ini and the command line.
 struct RunSettings {
@@ -71,6 +75,11 @@ struct RunSettings {
   OutputFormat format = OutputFormat::text;
   std::string log_dir;   // as written; empty: the program's folder
   bool progress = true;  // a progress line on a terminal's standard error
+  ColorMode color = ColorMode::automatic;
+  // The offset from UTC of the logs' time stamps, "+HH:MM" or "-HH:MM", for
+  // the times that data formats give with their zone (jsonl's "@timestamp").
+  // Empty when not given: the logs do not say it, so no zone is guessed.
+  std::string utc_offset;
 };
 
 enum class SettingsProblem {
@@ -83,6 +92,8 @@ enum class SettingsProblem {
   invalid_ignore_case,
   invalid_context,
   invalid_progress,
+  invalid_color,
+  invalid_utc_offset,
   mixed_ways,  // strings, a query and a lexicon: only one way of saying what to find
   nothing_to_search,
 };
@@ -100,8 +111,9 @@ using SettingOverrides = std::map<std::string, std::string>;
 // Reads and checks the settings of the table of setting_keys.h, in the order
 // the user is told of problems (settings_problems()): since and until when
 // given, start_time, then end_time (a missing one is taken from since or
-// until), format, ignore_case, context and progress, then whether there is
-// anything to search for (search1, an id, the room or a time).
+// until), format, ignore_case, context, progress, color and utc_offset, then
+// whether there is anything to search for (search1, an id, the room or a
+// time).
 
 // The most records of context before and after a match.
 constexpr int kMostContext = 1000;
@@ -128,6 +140,16 @@ const char* output_format_name(OutputFormat format);
 
 // "yes" or "no" in any ASCII case, or empty for no; false for any other.
 bool parse_yes_no(const std::string& text, bool& value);
+
+// "auto" (or empty), "always" or "never" in any ASCII case; false for any other.
+bool parse_color_mode(const std::string& text, ColorMode& mode);
+const char* color_mode_name(ColorMode mode);
+
+// An offset from UTC: "Z", or a sign and hours, then optionally minutes with or
+// without ":" ("+09:00", "+0900", "+09", "-03:30"), from -12:00 to +14:00; the
+// empty text is no offset (offset empty). Sets offset to the form "+HH:MM";
+// false for any other.
+bool parse_utc_offset(const std::string& text, std::string& offset);
 
 // 0 to kMostContext in decimal digits, empty for 0; false for any other.
 bool parse_context(const std::string& text, int& context);

@@ -64,6 +64,26 @@ void fold_case(std::string_view text, std::string& out) {
   }
 }
 
+void fold_case_mapped(std::string_view text, std::string& out, std::vector<std::size_t>& origin) {
+  out.clear();
+  origin.clear();
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const char* p = begin;
+  while (p != end) {
+    const std::size_t at = static_cast<std::size_t>(p - begin);
+    const std::size_t length = utf8_sequence_length(p, end);
+    if (length == 0) {
+      out.push_back(*p++);
+    } else {
+      utf8_append(out, fold_code_point(utf8_decode(p, length)));
+      p += length;
+    }
+    origin.resize(out.size(), at);
+  }
+  origin.push_back(text.size());
+}
+
 std::vector<char32_t> case_variants(char32_t c) {
   const char32_t folded = fold_code_point(c);
   // Folding is idempotent, so the folded form is one of the variants; the

@@ -21,6 +21,12 @@ char32_t fold_code_point(char32_t c);
 // out's own storage.
 void fold_case(std::string_view text, std::string& out);
 
+// fold_case with, for each byte of out, the offset in text of the character
+// it was folded from, and one more entry, text.size(), for the end of out: a
+// span [b, e) of out (on character boundaries) is [origin[b], origin[e]) of
+// text. For showing where a folded search hit the message as it was written.
+void fold_case_mapped(std::string_view text, std::string& out, std::vector<std::size_t>& origin);
+
 // Every code point d that folds as c does (fold_code_point(d) ==
 // fold_code_point(c)), c included, in increasing order: for 'k' that is K, k
 // and U+212A. Scans the whole table, so it suits preparing a search, not the

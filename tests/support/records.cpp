@@ -1,5 +1,7 @@
 #include "support/records.h"
 
+#include "output/record_identity.h"
+
 std::string base64(const std::string& bytes) {
   static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string out;
@@ -47,4 +49,15 @@ std::string ini(const std::string& start, const std::string& end, const std::str
 
 std::string announced(const std::string& start, const std::string& end, const std::string& rest) {
   return "Search instant message between " + start + " and " + end + rest + "\n";
+}
+
+std::string id_of_line(const std::string& log, const std::string& file_name, const std::string& line) {
+  for (std::size_t at = 0; at < log.size(); at = log.find('\n', at) + 1) {
+    if (log.compare(at, line.size(), line) == 0) {
+      const char after = at + line.size() < log.size() ? log[at + line.size()] : '\n';
+      if (after == '\r' || after == '\n') return RecordIds().id(file_name, at, line);
+    }
+    if (log.find('\n', at) == std::string::npos) break;
+  }
+  return "";
 }

@@ -20,3 +20,8 @@ std::string ini(const std::string& start, const std::string& end, const std::str
 
 // The announcement for a range and one search string.
 std::string announced(const std::string& start, const std::string& end, const std::string& rest);
+
+// The jsonl id (record_identity.h's RecordIds) of the record whose line, less
+// its line end, is line in log, the month log named file_name; "" when log
+// holds no such line.
+std::string id_of_line(const std::string& log, const std::string& file_name, const std::string& line);

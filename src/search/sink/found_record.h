@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "search/query.h"
 #include "search/record_fields.h"
 #include "settings/settings.h"
 
@@ -28,6 +29,15 @@ struct FoundRecord {
   // The folder of the log, as given, when more than one is searched; empty
   // otherwise.
   std::string_view dir{};
+  // To a writer that marks them (ResultWriter::shows_marks): where the query
+  // hits the message (Query::hit_spans), none for a context record. nullptr
+  // otherwise.
+  const std::vector<MessageSpan>* marks = nullptr;
+  // The whole line's text (without its line end) and where it starts in the
+  // month log, in bytes: what tells two records apart whose lines are the
+  // same bytes. Given only with coded (needs_fields).
+  std::string_view line = {};
+  std::uint64_t offset = 0;
 };
 
 class ResultWriter {
@@ -35,6 +45,9 @@ class ResultWriter {
   virtual ~ResultWriter() = default;
   // Whether record() shows the terms a record hits.
   virtual bool shows_terms() const { return false; }
+  // Whether record() marks where the query hits the message; the scan then
+  // finds the spans, for the records it prints only.
+  virtual bool shows_marks() const { return false; }
   // Whether record() reads the fields and the coded text; the text form does
   // not, and a search that prints many records is spared finding them.
   virtual bool needs_fields() const { return true; }
