@@ -284,13 +284,21 @@ TEST(Faults, AnArchiveThatGrowsWhileSearched) {
   stop = true;
   writer.join();
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "");
+  // The size at the open may cut a member the writer was appending (the
+  // system grows a file page by page): the archive as it was then ends early,
+  // which is said, and its last record read may be cut.
+  const bool cut = r.err == as_written("can not read " + log.string() + ": compressed data ends early\n");
+  EXPECT_TRUE(r.err.empty() || cut) << r.err;
   ASSERT_TRUE(r.out.compare(0, expected.size(), expected) == 0) << "the records there at the start, all in order";
-  std::string appended;
-  for (int i = 0; appended.size() < r.out.size() - expected.size(); ++i) {
-    appended += printed("hit later " + std::to_string(i));
+  std::string later = r.out.substr(expected.size());
+  if (cut && !later.empty()) {
+    // Its last line may be a cut record.
+    const std::size_t last = later.size() < 2 ? std::string::npos : later.rfind('\n', later.size() - 2);
+    later.erase(last == std::string::npos ? 0 : last + 1);
   }
-  EXPECT_TRUE(r.out.substr(expected.size()) == appended) << "then whole appended members, in order";
+  std::string appended;
+  for (int i = 0; appended.size() < later.size(); ++i) appended += printed("hit later " + std::to_string(i));
+  EXPECT_TRUE(later == appended) << "then whole appended members, in order";
 }
 
 // A gigabyte of zeros in an archive of a megabyte (1,024 members of a MiB of
