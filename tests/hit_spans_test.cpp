@@ -118,7 +118,7 @@ TEST(HitSpans, ExpressionSpansAreSortedAndMerged) {
 
 TEST(MergeSpans, SortsMergesAndDropsEmpty) {
   std::vector<MessageSpan> spans{{5, 7}, {0, 2}, {3, 3}, {1, 4}, {7, 8}, {10, 12}};
-  merge_message_spans(spans);
+  merge_text_spans(spans);
   ASSERT_EQ(spans.size(), 3u);
   EXPECT_EQ(spans[0].begin, 0u);
   EXPECT_EQ(spans[0].end, 4u);

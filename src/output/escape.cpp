@@ -14,6 +14,18 @@ const char kShownReturn[] = "\\r";
 const char kShownEscape[] = "\\e";
 const char kShownByte[] = "\\x%02x";
 
+// Copies the UTF-8 sequence that starts at p (a byte past ASCII) to out, or
+// U+FFFD for a byte that starts none; returns where the next one starts.
+const char* append_non_ascii(std::string& out, const char* p, const char* end) {
+  const std::size_t length = utf8_sequence_length(p, end);
+  if (length == 0) {
+    append_utf8_replacing(out, std::string_view(p, 1));
+    return p + 1;
+  }
+  out.append(p, length);
+  return p + length;
+}
+
 }  // namespace
 
 void append_json_string(std::string& out, std::string_view text) {
@@ -23,14 +35,7 @@ void append_json_string(std::string& out, std::string_view text) {
   while (p != end) {
     const unsigned char c = static_cast<unsigned char>(*p);
     if (c >= 0x80) {
-      const std::size_t length = utf8_sequence_length(p, end);
-      if (length == 0) {
-        out += "\xEF\xBF\xBD";
-        ++p;
-      } else {
-        out.append(p, length);
-        p += length;
-      }
+      p = append_non_ascii(out, p, end);
       continue;
     }
     switch (c) {
@@ -77,14 +82,7 @@ void append_html_text(std::string& out, std::string_view text) {
   while (p != end) {
     const unsigned char c = static_cast<unsigned char>(*p);
     if (c >= 0x80) {
-      const std::size_t length = utf8_sequence_length(p, end);
-      if (length == 0) {
-        out += "\xEF\xBF\xBD";
-        ++p;
-      } else {
-        out.append(p, length);
-        p += length;
-      }
+      p = append_non_ascii(out, p, end);
       continue;
     }
     switch (c) {

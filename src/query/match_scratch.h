@@ -8,15 +8,7 @@
 #include <string>
 #include <vector>
 
-// Bytes [begin, end) of the text being matched.
-struct TextSpan {
-  std::size_t begin;
-  std::size_t end;
-};
-
-// Sorts spans by start and merges those that overlap or touch; empty spans
-// are dropped.
-void merge_text_spans(std::vector<TextSpan>& spans);
+#include "text/text_span.h"
 
 struct MatchScratch {
   std::string folded;           // the message case-folded, with ignore_case

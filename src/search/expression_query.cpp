@@ -67,7 +67,7 @@ void ExpressionQuery::hit_spans(std::string_view message, std::vector<MessageSpa
   std::vector<TextSpan> found;
   auto add = [&](const QueryExpression& expression) {
     expression.hit_spans(message, found);
-    for (const TextSpan& s : found) spans.push_back({s.begin, s.end});
+    spans.insert(spans.end(), found.begin(), found.end());
   };
   if (expression_) {
     add(*expression_);
@@ -75,5 +75,5 @@ void ExpressionQuery::hit_spans(std::string_view message, std::vector<MessageSpa
     lexicon_->find_hits(message, found_, scratch_);
     for (const std::size_t k : found_) add(lexicon_->terms()[k].query);
   }
-  merge_message_spans(spans);
+  merge_text_spans(spans);
 }

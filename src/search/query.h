@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "settings/settings.h"
+#include "text/text_span.h"
 
 // The base64 needles of one string of bytes: the runs that its base64 text
 // holds, one for each of the three offsets at which it can start in a group
@@ -59,10 +60,7 @@ struct TermLabel {
 };
 
 // Bytes [begin, end) of a decoded message: where a match's terms hit it.
-struct MessageSpan {
-  std::size_t begin;
-  std::size_t end;
-};
+using MessageSpan = TextSpan;
 
 class Query {
  public:
@@ -91,10 +89,6 @@ class Query {
   // message again, so it is called only for records that are printed.
   virtual void hit_spans(std::string_view message, std::vector<MessageSpan>& spans) const = 0;
 };
-
-// Sorts spans by start and merges those that overlap or touch; empty ones
-// are dropped.
-void merge_message_spans(std::vector<MessageSpan>& spans);
 
 class Lexicon;
 

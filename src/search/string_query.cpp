@@ -42,22 +42,6 @@ bool StringQuery::matches(std::string_view message, TermHits& hits) const {
   return strings_.empty() || (all_mode_ ? all : any);
 }
 
-void merge_message_spans(std::vector<MessageSpan>& spans) {
-  std::sort(spans.begin(), spans.end(), [](const MessageSpan& a, const MessageSpan& b) {
-    return a.begin < b.begin || (a.begin == b.begin && a.end < b.end);
-  });
-  std::size_t kept = 0;
-  for (const MessageSpan& s : spans) {
-    if (s.end <= s.begin) continue;
-    if (kept != 0 && s.begin <= spans[kept - 1].end) {
-      spans[kept - 1].end = std::max(spans[kept - 1].end, s.end);
-    } else {
-      spans[kept++] = s;
-    }
-  }
-  spans.resize(kept);
-}
-
 void StringQuery::hit_spans(std::string_view message, std::vector<MessageSpan>& spans) const {
   spans.clear();
   std::string_view text = message;
@@ -72,5 +56,5 @@ void StringQuery::hit_spans(std::string_view message, std::vector<MessageSpan>& 
       spans.push_back(ignore_case_ ? MessageSpan{origin_[at], origin_[end]} : MessageSpan{at, end});
     }
   }
-  merge_message_spans(spans);
+  merge_text_spans(spans);
 }
