@@ -440,6 +440,23 @@ TEST(Differential, ProgramMatchesThePlainReferenceOnQueries) {
   EXPECT_GT(results, static_cast<std::size_t>(runs) * 5);
 }
 
+// Three months of logs searched in-process through loop and path, each held
+// against the reference; the result lines compared.
+std::size_t each_month_against_the_reference(ScanLoop loop, ScanPath path, const ReferenceSettings& settings,
+                                             OddLogs& logs, Fixture& f) {
+  std::size_t results = 0;
+  for (const char* month : {"01", "02", "03"}) {
+    const std::string bytes = logs.file();
+    const std::string name = std::string("mcu_event_log_2007_") + month + ".txt";
+    f.write(name, bytes);
+    const std::string expected = reference_search(bytes, settings);
+    for (char c : expected) results += c == '\n';
+    const std::string got = scan_in_process(loop, path, settings, f.dir() / name, f.dir() / "results.txt");
+    EXPECT_TRUE(got == expected) << first_difference(got, expected);
+  }
+  return results;
+}
+
 class EachLoop : public testing::TestWithParam<std::tuple<ScanLoop, ScanPath>> {};
 
 TEST_P(EachLoop, MatchesThePlainReference) {
@@ -491,15 +508,7 @@ TEST_P(EachLoop, StringsInAnyCaseMatchThePlainReference) {
       if (s.find_first_of("\r\n") != std::string::npos) s = "HiT";
     }
     SCOPED_TRACE(asked_strings(settings));
-    for (const char* month : {"01", "02", "03"}) {
-      const std::string bytes = logs.file();
-      const std::string name = std::string("mcu_event_log_2007_") + month + ".txt";
-      f.write(name, bytes);
-      const std::string expected = reference_search(bytes, settings);
-      for (char c : expected) results += c == '\n';
-      const std::string got = scan_in_process(loop, path, settings, f.dir() / name, f.dir() / "results.txt");
-      EXPECT_TRUE(got == expected) << first_difference(got, expected);
-    }
+    results += each_month_against_the_reference(loop, path, settings, logs, f);
   }
   std::printf("%zu result lines compared\n", results);
   EXPECT_GT(results, static_cast<std::size_t>(runs) * 5);
@@ -525,15 +534,7 @@ TEST_P(EachLoop, FiltersMatchThePlainReference) {
     }
     SCOPED_TRACE(asked_strings(settings) + " from " + settings.from_id + " to " + settings.to_id + " conf " +
                  settings.conf_id + " room " + settings.room);
-    for (const char* month : {"01", "02", "03"}) {
-      const std::string bytes = logs.file();
-      const std::string name = std::string("mcu_event_log_2007_") + month + ".txt";
-      f.write(name, bytes);
-      const std::string expected = reference_search(bytes, settings);
-      for (char c : expected) results += c == '\n';
-      const std::string got = scan_in_process(loop, path, settings, f.dir() / name, f.dir() / "results.txt");
-      EXPECT_TRUE(got == expected) << first_difference(got, expected);
-    }
+    results += each_month_against_the_reference(loop, path, settings, logs, f);
   }
   std::printf("%zu result lines compared\n", results);
   EXPECT_GT(results, static_cast<std::size_t>(runs) * 2);
@@ -559,15 +560,7 @@ TEST_P(EachLoop, QueriesMatchThePlainReference) {
       ASSERT_TRUE(
           std::holds_alternative<QueryExpression>(compile_query_expression(settings.query, settings.ignore_case)));
     }
-    for (const char* month : {"01", "02", "03"}) {
-      const std::string bytes = logs.file();
-      const std::string name = std::string("mcu_event_log_2007_") + month + ".txt";
-      f.write(name, bytes);
-      const std::string expected = reference_search(bytes, settings);
-      for (char c : expected) results += c == '\n';
-      const std::string got = scan_in_process(loop, path, settings, f.dir() / name, f.dir() / "results.txt");
-      EXPECT_TRUE(got == expected) << first_difference(got, expected);
-    }
+    results += each_month_against_the_reference(loop, path, settings, logs, f);
   }
   std::printf("%zu result lines compared\n", results);
   EXPECT_GT(results, static_cast<std::size_t>(runs) * 5);
