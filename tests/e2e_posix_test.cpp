@@ -448,6 +448,18 @@ TEST(EndToEndPosix, AnnouncementShowsControlBytesOnlyOnATerminal) {
   }
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kUnderAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kUnderAddressSanitizer = true;
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
+
 // The html page is written as the records are found: its memory does not
 // grow with the results. 60,000 matches (a page of over 15 MB) take no more
 // than the text of the same search, give or take 4 MiB.
@@ -468,8 +480,12 @@ TEST(EndToEndPosix, HtmlPageIsStreamed) {
   ASSERT_EQ(as_text.status, 0);
   ASSERT_EQ(as_html.status, 0);
   EXPECT_GT(fs::file_size(page), 15u << 20);
-  EXPECT_LT(as_html.max_rss_kib, as_text.max_rss_kib + 4096)
-      << "text: " << as_text.max_rss_kib << " KiB, html: " << as_html.max_rss_kib << " KiB";
+  // AddressSanitizer keeps freed memory aside for a while, so there the peak
+  // grows with what was ever allocated: there only the page is checked.
+  if (!kUnderAddressSanitizer) {
+    EXPECT_LT(as_html.max_rss_kib, as_text.max_rss_kib + 4096)
+        << "text: " << as_text.max_rss_kib << " KiB, html: " << as_html.max_rss_kib << " KiB";
+  }
   const std::string written = read_whole_file(page.string());
   EXPECT_NE(written.find("<mark>hit</mark> number 59999 &lt;b&gt;with markup&lt;/b&gt; &amp; more"), std::string::npos);
   EXPECT_EQ(written.substr(written.size() - 8), "</html>\n");

@@ -292,7 +292,8 @@ TEST(HtmlPage, StreamsMonthsConversationsMarksAndTimeline) {
   FoundRecord before{head, "Morning <b>all</b>", "TW9y", weekly, "mcu_event_log_2007_01.txt"};
   before.match = false;
   before.marks = &none;
-  before.line = head + "TW9y";
+  const std::string before_line = head + "TW9y";
+  before.line = before_line;
   FoundRecord match{head, "Coffee & tea?\r\nYes", "Q29m", weekly, "mcu_event_log_2007_01.txt"};
   match.marks = &marks;
   const std::string match_line = head + "Q29m";
