@@ -140,8 +140,8 @@ TEST(CaseNeedles, BlindNeedlesAndTheFormsOfOtherLengths) {
   }
 }
 
-// The search keeps a prefilter where the forms fit the budget, and steps aside
-// where they do not.
+// Where a string has no case-blind needles, the search keeps a prefilter of
+// its case forms where they fit the budget, and steps aside where they do not.
 TEST(CaseNeedles, FormsWithinTheBudget) {
   const struct {
     const char* what;
@@ -162,19 +162,12 @@ TEST(CaseNeedles, FormsWithinTheBudget) {
        true,
        0},
       {"k has three forms", {"kkk"}, true, 0},
-      {"case counts: the settings as they are", {"coffee"}, true, -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    SearchSettings s = any_case(c.strings, c.all_mode);
-    if (c.forms < 0) {
-      s.ignore_case = false;
-      EXPECT_EQ(prefilter_strings(s).strings, c.strings);
-      EXPECT_TRUE(prefilter_strings(s).all_mode);
-      continue;
-    }
-    const NeedleStrings view = prefilter_strings(s);
-    EXPECT_EQ(view.strings.size(), static_cast<std::size_t>(c.forms));
+    const NeedleStrings forms = case_forms(c.strings, c.all_mode);
+    EXPECT_EQ(forms.strings.size(), static_cast<std::size_t>(c.forms));
+    EXPECT_FALSE(forms.all_mode);
   }
 }
 

@@ -83,6 +83,22 @@ std::vector<std::string> window_forms(const std::string& text, std::size_t budge
   return forms;
 }
 
+// In "or" mode every string may be the one that occurs: the forms of each,
+// the budget shared; none when one of them has no window within its share.
+NeedleStrings any_case_forms(const std::vector<std::string>& strings) {
+  // Every string may be the one that occurs: each needs its own forms.
+  NeedleStrings forms;
+  forms.all_mode = false;
+  if (strings.empty() || strings.size() > kCaseFormBudget) return forms;
+  const std::size_t budget = kCaseFormBudget / strings.size();
+  for (const std::string& text : strings) {
+    const std::vector<std::string> window = window_forms(text, budget);
+    if (window.empty()) return {{}, false};
+    forms.strings.insert(forms.strings.end(), window.begin(), window.end());
+  }
+  return forms;
+}
+
 // In "and" mode any one string must occur: the forms of the one whose window
 // is longest.
 NeedleStrings longest_window_forms(const std::vector<std::string>& strings) {
@@ -293,26 +309,10 @@ QueryNeedles any_case_needles(const std::vector<std::string>& folded, bool all_m
   }
   // The case forms instead: any one of them, for one string of "and" mode or
   // every string of "or" mode.
-  const NeedleStrings forms = all_mode ? longest_window_forms(folded) : any_case_forms(folded);
+  const NeedleStrings forms = case_forms(folded, all_mode);
   return derive_needles(forms.strings, forms.all_mode, id);
 }
 
-NeedleStrings prefilter_strings(const SearchSettings& settings) {
-  NeedleStrings strings = needle_strings(settings);
-  if (!settings.ignore_case || strings.strings.empty()) return strings;
-  return strings.all_mode ? longest_window_forms(strings.strings) : any_case_forms(strings.strings);
-}
-
-NeedleStrings any_case_forms(const std::vector<std::string>& strings) {
-  // Every string may be the one that occurs: each needs its own forms.
-  NeedleStrings forms;
-  forms.all_mode = false;
-  if (strings.empty() || strings.size() > kCaseFormBudget) return forms;
-  const std::size_t budget = kCaseFormBudget / strings.size();
-  for (const std::string& text : strings) {
-    const std::vector<std::string> window = window_forms(text, budget);
-    if (window.empty()) return {};
-    forms.strings.insert(forms.strings.end(), window.begin(), window.end());
-  }
-  return forms;
+NeedleStrings case_forms(const std::vector<std::string>& folded, bool all_mode) {
+  return all_mode ? longest_window_forms(folded) : any_case_forms(folded);
 }

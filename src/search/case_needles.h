@@ -42,11 +42,8 @@ QueryNeedles any_case_needles(const std::vector<std::string>& folded, bool all_m
 // The forms in all, shared by the strings in "or" mode.
 constexpr std::size_t kCaseFormBudget = 16;
 
-// The strings of settings when case counts; otherwise the forms above, in
-// "or" mode.
-NeedleStrings prefilter_strings(const SearchSettings& settings);
-
-// The forms of strings (case-folded) any one of which may occur, as "or" mode
-// takes them; no strings when one of them has no window within its share of
-// the budget.
-NeedleStrings any_case_forms(const std::vector<std::string>& strings);
+// The case forms of folded strings held all or any, any one of which may
+// occur ("or" mode): in "and" mode those of the string whose window is
+// longest; in "or" mode those of every string, the budget shared, and none
+// when one of them has no window within its share.
+NeedleStrings case_forms(const std::vector<std::string>& folded, bool all_mode);

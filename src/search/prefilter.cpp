@@ -39,16 +39,6 @@ std::array<std::string, 3> base64_needles(const std::string& text) {
   return runs;
 }
 
-NeedleStrings needle_strings(const SearchSettings& settings) {
-  NeedleStrings out;
-  out.all_mode = settings.all_mode;
-  for (const std::string& text : settings.search_strings) {
-    if (text.empty()) break;
-    out.strings.push_back(text);
-  }
-  return out;
-}
-
 Base64Prefilter::Base64Prefilter(const QueryNeedles& needles) : slots_(needles.strings), all_mode_(needles.all_mode) {
   const bool blind = std::any_of(slots_.begin(), slots_.end(), [](const StringNeedles& s) { return !s.exact(); });
   if (blind && !all_mode_) {

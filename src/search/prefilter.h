@@ -26,9 +26,6 @@ struct NeedleStrings {
   bool all_mode = true;
 };
 
-// The strings that the matcher uses: search1 up to the first empty slot.
-NeedleStrings needle_strings(const SearchSettings& settings);
-
 class Base64Prefilter {
  public:
   // From the needles of a compiled query (query.h).
