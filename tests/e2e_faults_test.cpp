@@ -54,6 +54,24 @@ bool can_drop_privileges() {
   return geteuid() != 0 || std::system("setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null") == 0;
 }
 
+const char kNotMeasured[] = "peak memory not measured: no /usr/bin/time, or the program runs under a wrapper";
+
+// The program run through /usr/bin/time, which forks it from a small process
+// (a child forked from this big test process would be charged with its
+// memory). peak_kib is its peak memory in KiB, or -1 where it cannot be
+// measured: no /usr/bin/time, or the program runs under a test wrapper.
+RunResult run_measuring_memory(Fixture& f, long& peak_kib) {
+  peak_kib = -1;
+  if (!fs::exists("/usr/bin/time") || std::getenv("LOGSIFT_TEST_WRAPPER") != nullptr) return f.run();
+  const std::string rss_file = (f.dir().parent_path() / "rss").string();
+  RunResult r = f.run({}, "", {"/usr/bin/time", "-f", "%M", "-o", rss_file});
+  std::FILE* in = std::fopen(rss_file.c_str(), "r");
+  const bool read = in != nullptr && std::fscanf(in, "%ld", &peak_kib) == 1;
+  if (in != nullptr) std::fclose(in);
+  EXPECT_TRUE(read) << "/usr/bin/time gave no peak memory in " << rss_file;
+  return r;
+}
+
 TEST(Faults, UnreadableFilesAreNamed) {
   if (!can_drop_privileges()) GTEST_SKIP() << "running as root without setpriv: permissions cannot be tested";
   Fixture f;
@@ -320,24 +338,14 @@ TEST(Faults, DecompressionBomb) {
   const auto inflated = std::chrono::steady_clock::now();
   ASSERT_EQ(std::system(("zcat '" + bomb.string() + "' > /dev/null").c_str()), 0);
   const auto zcat_took = std::chrono::steady_clock::now() - inflated;
-  // As for the long line below: /usr/bin/time forks the program from a small
-  // process, which this test's is not.
-  const bool measured = fs::exists("/usr/bin/time");
-  const std::string rss_file = (f.dir().parent_path() / "rss").string();
   const auto started = std::chrono::steady_clock::now();
-  RunResult r = f.run(
-      {}, "",
-      measured ? std::vector<std::string>{"/usr/bin/time", "-f", "%M", "-o", rss_file} : std::vector<std::string>{});
+  long rss_kib = 0;
+  RunResult r = run_measuring_memory(f, rss_kib);
   const auto took = std::chrono::steady_clock::now() - started;
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out, kAnnounced + printed("hit after the zeros"));
-  if (!measured) GTEST_SKIP() << "peak memory not measured: no /usr/bin/time, or the program runs under a wrapper";
-  long rss_kib = 0;
-  std::FILE* in = std::fopen(rss_file.c_str(), "r");
-  ASSERT_NE(in, nullptr);
-  ASSERT_EQ(std::fscanf(in, "%ld", &rss_kib), 1);
-  std::fclose(in);
+  if (rss_kib < 0) GTEST_SKIP() << kNotMeasured;
   const auto ms = [](std::chrono::steady_clock::duration d) {
     return static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
   };
@@ -428,22 +436,12 @@ TEST(Faults, HugeLineWithoutLineEnd) {
     std::fclose(out);
   }
   f.write("mcu_event_log_2007_02.txt", record("hit after") + "\r\n");
-  // A child forked from this big test process would be charged with its
-  // memory; /usr/bin/time forks the program from a small process instead.
-  const bool measured = fs::exists("/usr/bin/time") && !std::getenv("LOGSIFT_TEST_WRAPPER");
-  const std::string rss_file = (f.dir().parent_path() / "rss").string();
-  RunResult r = f.run(
-      {}, "",
-      measured ? std::vector<std::string>{"/usr/bin/time", "-f", "%M", "-o", rss_file} : std::vector<std::string>{});
+  long rss_kib = 0;
+  RunResult r = run_measuring_memory(f, rss_kib);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out, kAnnounced + printed("hit after"));
-  if (!measured) GTEST_SKIP() << "peak memory not measured: no /usr/bin/time, or the program runs under a wrapper";
-  long rss_kib = 0;
-  std::FILE* in = std::fopen(rss_file.c_str(), "r");
-  ASSERT_NE(in, nullptr);
-  ASSERT_EQ(std::fscanf(in, "%ld", &rss_kib), 1);
-  std::fclose(in);
+  if (rss_kib < 0) GTEST_SKIP() << kNotMeasured;
   std::printf("a 200 MB line without line end: peak memory %ld KiB\n", rss_kib);
   // AddressSanitizer's runtime alone takes about 20 MB; a line held whole
   // would still be ten times that.
