@@ -9,9 +9,6 @@ namespace {
 // The digits of an id: half the digest's.
 constexpr std::size_t kIdDigits = 32;
 
-// The length of a time stamp: "YYYY-MM-DD HH:MM:SS".
-constexpr std::size_t kStampLength = 19;
-
 }  // namespace
 
 std::string RecordIds::id(std::string_view file_name, std::uint64_t offset, std::string_view line) {
@@ -26,8 +23,8 @@ std::string RecordIds::id(std::string_view file_name, std::uint64_t offset, std:
 
 std::string iso_timestamp(std::string_view time, const std::string& utc_offset) {
   TimeKey key = 0;
-  if (time.size() < kStampLength || !read_time_stamp(time.data(), time.size(), key)) return std::string();
-  std::string stamp(time.substr(0, kStampLength));
+  if (time.size() < kTimeStampLength || !read_time_stamp(time.data(), time.size(), key)) return std::string();
+  std::string stamp(time.substr(0, kTimeStampLength));
   stamp[4] = '-';
   stamp[7] = '-';
   stamp[10] = 'T';

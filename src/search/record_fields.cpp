@@ -3,10 +3,11 @@
 #include <cstddef>
 #include <cstring>
 
+#include "settings/time_stamp.h"
+
 namespace {
 
 const std::string_view kMarker = "],msg=";
-const std::size_t kTimeLength = 19;
 
 RecordField id_field(std::string_view head, std::string_view label) {
   const std::size_t at = head.find(label);
@@ -16,13 +17,9 @@ RecordField id_field(std::string_view head, std::string_view label) {
   return {true, head.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start)};
 }
 
-// The text before the conference name: the ids stand there, and the name may
-// hold any text.
-std::string_view ids_of(std::string_view before_marker) { return before_marker.substr(0, before_marker.find('[')); }
-
 }  // namespace
 
-// The rule of id_field(ids_of(...), "conf id,"), as it runs for every record:
+// read_record_fields' rule for the conf id, as it runs for every record:
 // the label's first byte looked for with memchr, compared whole in place, and
 // the value, a few digits, read a byte at a time.
 RecordField read_conf_id(std::string_view head) {
@@ -48,11 +45,12 @@ RecordField read_conf_id(std::string_view head) {
 
 RecordFields read_record_fields(std::string_view head) {
   RecordFields f;
-  if (head.size() >= kTimeLength) f.time = {true, head.substr(0, kTimeLength)};
+  if (head.size() >= kTimeStampLength) f.time = {true, head.substr(0, kTimeStampLength)};
   // The marker's "]" closes the conference name, so a name may hold "]".
   const std::string_view before_marker = head.substr(0, head.size() - kMarker.size());
   const std::size_t open = before_marker.find('[');
-  const std::string_view ids = ids_of(before_marker);
+  // The ids stand before the name, which may hold any text.
+  const std::string_view ids = before_marker.substr(0, open);
   f.from_id = id_field(ids, "from id,");
   f.to_id = id_field(ids, "to id,");
   f.conf_id = id_field(ids, "conf id,");

@@ -14,6 +14,9 @@ using TimeKey = std::int64_t;
 constexpr TimeKey kEarliestTime = 0;
 constexpr TimeKey kLatestTime = INT64_MAX;
 
+// The bytes of a time stamp: "YYYY-MM-DD HH:MM:SS".
+constexpr std::size_t kTimeStampLength = 19;
+
 // The key of a record's time stamp: the first 19 of length bytes at text.
 // False when they do not read as a real date and time (the month 1 to 12, the
 // day within the month, the hour 0 to 23, minutes and seconds 0 to 59).
