@@ -10,6 +10,7 @@
 #include "output/escape.h"
 #include "output/hit_report.h"
 #include "output/record_identity.h"
+#include "text/text_span.h"
 
 namespace {
 
@@ -325,18 +326,13 @@ class HtmlWriter final : public ResultWriter {
 
   // The message, each span where the query hits it in <mark>.
   void append_marked(std::string_view message, const std::vector<MessageSpan>* marks) {
-    std::size_t at = 0;
-    if (marks != nullptr) {
-      for (const MessageSpan& mark : *marks) {
-        if (mark.begin < at || mark.end > message.size() || mark.end <= mark.begin) continue;
-        append_html_text(out_, message.substr(at, mark.begin - at));
-        out_ += "<mark>";
-        append_html_text(out_, message.substr(mark.begin, mark.end - mark.begin));
-        out_ += "</mark>";
-        at = mark.end;
-      }
-    }
-    append_html_text(out_, message.substr(at));
+    for_each_marked_piece(
+        message, marks, [&](std::string_view plain) { append_html_text(out_, plain); },
+        [&](std::string_view hit) {
+          out_ += "<mark>";
+          append_html_text(out_, hit);
+          out_ += "</mark>";
+        });
   }
 
   // The current hit counted on its day (stamp: iso_timestamp's, empty for no

@@ -8,6 +8,8 @@
 #include "output/html_writer.h"
 #include "output/record_identity.h"
 #include "platform/platform.h"
+#include "settings/time_stamp.h"
+#include "text/text_span.h"
 
 namespace {
 
@@ -95,7 +97,7 @@ class TextWriter final : public ResultWriter {
       write_line_as_is(stream_, line_);
       return;
     }
-    const std::size_t stamp = r.head.size() < kStampLength ? r.head.size() : kStampLength;
+    const std::size_t stamp = r.head.size() < kTimeStampLength ? r.head.size() : kTimeStampLength;
     append_colored(r.head.substr(0, stamp), kColorQuiet, kColorQuietOff);
     std::size_t at = stamp;
     for (const RecordField* id : {&r.fields.from_id, &r.fields.to_id}) {
@@ -109,22 +111,12 @@ class TextWriter final : public ResultWriter {
       at = begin + id->text.size();
     }
     append_text(r.head.substr(at));
-    at = 0;
-    if (r.marks != nullptr) {
-      for (const MessageSpan& mark : *r.marks) {
-        if (mark.begin < at || mark.end > r.message.size()) continue;
-        append_text(r.message.substr(at, mark.begin - at));
-        append_colored(r.message.substr(mark.begin, mark.end - mark.begin), kColorHit, kColorHitOff);
-        at = mark.end;
-      }
-    }
-    append_text(r.message.substr(at));
+    for_each_marked_piece(
+        r.message, r.marks, [&](std::string_view plain) { append_text(plain); },
+        [&](std::string_view hit) { append_colored(hit, kColorHit, kColorHitOff); });
     line_ += kColorOff;
     write_line_as_is(stream_, line_);
   }
-
-  // The length of a time stamp, "YYYY-MM-DD HH:MM:SS".
-  static constexpr std::size_t kStampLength = 19;
 
   TextStream stream_;
   bool color_;
