@@ -72,42 +72,52 @@ bool parse_month(const char* text, Month& month) {
 
 namespace {
 
-const struct {
+// A value of a setting that takes one of a few words.
+template <class Value>
+struct Named {
   const char* name;
-  OutputFormat format;
-} kFormats[] = {{"text", OutputFormat::text},
-                {"csv", OutputFormat::csv},
-                {"jsonl", OutputFormat::jsonl},
-                {"count", OutputFormat::count},
-                {"html", OutputFormat::html}};
+  Value value;
+};
 
-const struct {
-  const char* name;
-  ColorMode mode;
-} kColorModes[] = {{"auto", ColorMode::automatic}, {"always", ColorMode::always}, {"never", ColorMode::never}};
+const Named<OutputFormat> kFormats[] = {{"text", OutputFormat::text},
+                                        {"csv", OutputFormat::csv},
+                                        {"jsonl", OutputFormat::jsonl},
+                                        {"count", OutputFormat::count},
+                                        {"html", OutputFormat::html}};
 
-}  // namespace
+const Named<ColorMode> kColorModes[] = {
+    {"auto", ColorMode::automatic}, {"always", ColorMode::always}, {"never", ColorMode::never}};
 
-bool parse_output_format(const std::string& text, OutputFormat& format) {
+// The value of the word text in any ASCII case; the table's first for the
+// empty text. False for any other word.
+template <class Value, std::size_t N>
+bool parse_named(const Named<Value> (&table)[N], const std::string& text, Value& value) {
   if (text.empty()) {
-    format = OutputFormat::text;
+    value = table[0].value;
     return true;
   }
-  for (const auto& f : kFormats) {
-    if (equals_in_any_case(text, f.name)) {
-      format = f.format;
+  for (const Named<Value>& row : table) {
+    if (equals_in_any_case(text, row.name)) {
+      value = row.value;
       return true;
     }
   }
   return false;
 }
 
-const char* output_format_name(OutputFormat format) {
-  for (const auto& f : kFormats) {
-    if (f.format == format) return f.name;
+template <class Value, std::size_t N>
+const char* name_of(const Named<Value> (&table)[N], Value value) {
+  for (const Named<Value>& row : table) {
+    if (row.value == value) return row.name;
   }
   return "";
 }
+
+}  // namespace
+
+bool parse_output_format(const std::string& text, OutputFormat& format) { return parse_named(kFormats, text, format); }
+
+const char* output_format_name(OutputFormat format) { return name_of(kFormats, format); }
 
 bool parse_yes_no(const std::string& text, bool& value) {
   if (text.empty() || equals_in_any_case(text, "no")) {
@@ -121,26 +131,9 @@ bool parse_yes_no(const std::string& text, bool& value) {
   return false;
 }
 
-bool parse_color_mode(const std::string& text, ColorMode& mode) {
-  if (text.empty()) {
-    mode = ColorMode::automatic;
-    return true;
-  }
-  for (const auto& m : kColorModes) {
-    if (equals_in_any_case(text, m.name)) {
-      mode = m.mode;
-      return true;
-    }
-  }
-  return false;
-}
+bool parse_color_mode(const std::string& text, ColorMode& mode) { return parse_named(kColorModes, text, mode); }
 
-const char* color_mode_name(ColorMode mode) {
-  for (const auto& m : kColorModes) {
-    if (m.mode == mode) return m.name;
-  }
-  return "";
-}
+const char* color_mode_name(ColorMode mode) { return name_of(kColorModes, mode); }
 
 bool parse_utc_offset(const std::string& text, std::string& offset) {
   if (text.empty()) {
