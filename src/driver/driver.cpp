@@ -136,10 +136,9 @@ std::string announcement_of(const RunSettings& settings, const std::vector<std::
   return announcement;
 }
 
-// The announcement: with the results in text, on standard error in the data
-// formats, where it would spoil the data.
-void announce(const RunSettings& settings, const std::vector<std::string>& folders, const TextStream& stream) {
-  const std::string announcement = announcement_of(settings, folders);
+// The announcement, with its newline: with the results in text, on standard
+// error in the data formats, where it would spoil the data.
+void announce(const RunSettings& settings, const std::string& announcement, const TextStream& stream) {
   if (settings.format != OutputFormat::text) {
     report("%s", announcement.c_str());
     return;
@@ -282,7 +281,8 @@ int run_search(int argc, char** argv, const std::string& directory) {
   ReplacingFile results;
   if (!open_file(results, line.output)) return 1;
   const TextStream stream = results_stream(results, settings.format);
-  announce(settings, folders, stream);
+  const std::string announcement = announcement_of(settings, folders);
+  announce(settings, announcement, stream);
   const bool html = settings.format == OutputFormat::html;
   const std::string started = line.manifest.empty() && !html ? "" : utc_now_iso8601();
   const ShownRun shown{settings, settings_path, folder, line.output, &more_folders};
@@ -290,8 +290,7 @@ int run_search(int argc, char** argv, const std::string& directory) {
   const bool tallied = counts_terms(line, settings.search) || (html && lexicon != nullptr);
   std::vector<LogResult> months;
   ResultExtras extras;
-  extras.announcement = announcement_of(settings, folders);
-  extras.announcement.pop_back();
+  extras.announcement = announcement.substr(0, announcement.size() - 1);
   extras.utc_offset = settings.utc_offset;
   extras.color = colors_results(settings, results);
   extras.show_dir = !more_folders.empty();
