@@ -7,9 +7,6 @@ namespace {
 
 using Group = std::array<std::string, 3>;
 
-// One group for each string, its needles and the characters they allow; none
-// when a string of "or" mode has no needles, or no string of "and" mode.
-
 // In "and" mode: the needles of the longest string that has any (the first of
 // equals); none when no string has.
 std::vector<Group> longest_string_needles(const std::vector<StringNeedles>& strings) {

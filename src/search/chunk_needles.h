@@ -41,12 +41,7 @@ struct NeedleGroup {
 
 // Whether needle n of group starts at at, whose text has room for it.
 inline bool holds_needle(const NeedleGroup& group, int n, const char* at) {
-  const char* const want = group.needles[n];
-  const char* const also = group.others[n];
-  for (std::size_t i = 0; i < group.length; ++i) {
-    if (at[i] != want[i] && at[i] != also[i]) return false;
-  }
-  return true;
+  return holds_either(at, group.needles[n], group.others[n], group.length);
 }
 
 class ChunkNeedles {

@@ -13,11 +13,7 @@ std::unique_ptr<const Query> compile_query(const SearchSettings& settings, std::
 bool StringNeedles::holds_at(std::size_t n, const char* at) const {
   const std::string& want = run[n];
   if (exact()) return want.compare(0, want.size(), at, want.size()) == 0;
-  const std::string& also = other[n];
-  for (std::size_t i = 0; i < want.size(); ++i) {
-    if (at[i] != want[i] && at[i] != also[i]) return false;
-  }
-  return true;
+  return holds_either(at, want.data(), other[n].data(), want.size());
 }
 
 QueryNeedles derive_needles(const std::vector<std::string>& strings, bool all_mode, const std::string& id) {

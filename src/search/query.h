@@ -39,6 +39,15 @@ struct StringNeedles {
   bool holds_at(std::size_t n, const char* at) const;
 };
 
+// Whether the length bytes at at are each the byte of want or of also at the
+// same place: a case-blind needle (also: its other characters) starts there.
+inline bool holds_either(const char* at, const char* want, const char* also, std::size_t length) {
+  for (std::size_t i = 0; i < length; ++i) {
+    if (at[i] != want[i] && at[i] != also[i]) return false;
+  }
+  return true;
+}
+
 // What the coded message and the line of every record that may match hold.
 struct QueryNeedles {
   // Every one of them (all_mode) or any one, as bytes; no strings: any
