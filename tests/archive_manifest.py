@@ -9,7 +9,6 @@ short, whose fault is its status while its digest is still the whole file's.
 
 Usage: archive_manifest.py PROGRAM [EMULATOR]
 """
-import base64
 import gzip
 import hashlib
 import json
@@ -18,22 +17,9 @@ import subprocess
 import sys
 import tempfile
 
-program = sys.argv[1]
-emulator = sys.argv[2] if len(sys.argv) > 2 else None
-prefix = "Z:" if emulator else ""
-failures = 0
+sys.dont_write_bytecode = True
+from script_checks import check, emulator, finish, prefix, program, record  # noqa: E402
 
-
-def check(what, ok, detail=""):
-    global failures
-    if not ok:
-        failures += 1
-        print(f"FAIL {what}: {detail!r}")
-
-
-def record(k, text):
-    return (b"2007-01-08 09:%02d:00 im_log,from id,%d,to id,2,conf id,7,[Room],msg=" % (k % 60, k) +
-            base64.b64encode(text) + b"\r\n")
 
 
 def log(first, count):
@@ -52,7 +38,7 @@ with tempfile.TemporaryDirectory() as folder:
         with open(os.path.join(folder, name), "wb") as f:
             f.write(data)
     manifest_path = os.path.join(folder, "m.json")
-    command = ([emulator] if emulator else []) + [
+    command = emulator + [
         program, "--dir", prefix + folder, "--start", "2007_01", "--end", "2007_04", "--search", "hit", "--output",
         prefix + os.path.join(folder, "out.txt"), "--manifest", prefix + manifest_path]
     with tempfile.TemporaryFile() as err:
@@ -92,5 +78,4 @@ with tempfile.TemporaryDirectory() as folder:
         check("sha256sum -c", verified.returncode == 0, verified.stdout + verified.stderr)
         check("total", m["matches"] == sum(f["matches"] for f in files) and feb["matches"] == 5, m["matches"])
 
-print("archive manifest:", "ok" if failures == 0 else f"{failures} failures")
-sys.exit(1 if failures else 0)
+finish("archive manifest")

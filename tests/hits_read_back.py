@@ -17,9 +17,8 @@ import subprocess
 import sys
 import tempfile
 
-program = sys.argv[1]
-emulator = sys.argv[2:]
-prefix = "Z:" if emulator else ""
+sys.dont_write_bytecode = True
+from script_checks import check, emulator, finish, prefix, program  # noqa: E402
 
 # message, and the terms (lexicon lines) it hits
 RECORDS = [
@@ -37,16 +36,6 @@ TERMS = ["bonus*", '"wire the money"', '"\\"quoted\\""', "absent"]
 
 def time(k):
     return "2007-01-08 09:00:%02d" % k
-
-
-failures = 0
-
-
-def check(what, ok, detail):
-    global failures
-    if not ok:
-        failures += 1
-        print(f"FAIL {what}: {detail!r}")
 
 
 with tempfile.TemporaryDirectory() as folder:
@@ -88,5 +77,4 @@ with tempfile.TemporaryDirectory() as folder:
     check("manifest terms", terms == [{"term": r[0], "records": int(r[1]), "unique": int(r[2]), "first": r[3],
                                        "last": r[4]} for r in expected], terms)
 
-print("hit report:", "ok" if failures == 0 else f"{failures} failures")
-sys.exit(1 if failures else 0)
+finish("hit report")

@@ -9,7 +9,6 @@ manifest, with the failure's exit status.
 
 Usage: manifest_e2e.py PROGRAM [EMULATOR]
 """
-import base64
 import hashlib
 import json
 import os
@@ -18,27 +17,13 @@ import subprocess
 import sys
 import tempfile
 
-program = sys.argv[1]
-emulator = sys.argv[2] if len(sys.argv) > 2 else None
-prefix = "Z:" if emulator else ""
-failures = 0
-
-
-def check(what, ok, detail=""):
-    global failures
-    if not ok:
-        failures += 1
-        print(f"FAIL {what}: {detail!r}")
-
-
-def record(k, text):
-    return (b"2007-01-08 09:%02d:00 im_log,from id,%d,to id,2,conf id,7,[Room],msg=" % (k % 60, k) +
-            base64.b64encode(text) + b"\r\n")
+sys.dont_write_bytecode = True
+from script_checks import check, emulator, finish, prefix, program, record  # noqa: E402
 
 
 def run(args, wrapper=()):
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-        command = list(wrapper) + ([emulator] if emulator else []) + [program] + args
+        command = list(wrapper) + emulator + [program] + args
         status = subprocess.run(command, stdin=subprocess.DEVNULL, stdout=out, stderr=err).returncode
         err.seek(0)
         return status, err.read()
@@ -151,5 +136,4 @@ with tempfile.TemporaryDirectory() as folder:
         check(f"sizes: {size} bytes", entry["size"] == size and entry["records"] == records and
               entry["sha256"] == hashlib.sha256(log).hexdigest() and entry["status"] == "ok", entry)
 
-print("manifest:", "ok" if failures == 0 else f"{failures} failures")
-sys.exit(1 if failures else 0)
+finish("manifest")

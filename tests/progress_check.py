@@ -25,8 +25,9 @@ import tempfile
 import termios
 import time
 
-program = sys.argv[1]
-emulator = sys.argv[2:]
+sys.dont_write_bytecode = True
+from script_checks import check, emulator, finish, prefix, program  # noqa: E402
+
 LOG = "mcu_event_log_2007_01.txt"
 # Batches of 100 records, 0.8 s apart from the moment the program has read the
 # first: the search runs for well over a second however long it took to start.
@@ -61,7 +62,7 @@ def run(extra, stderr_on_terminal, stdout_on_terminal=False):
         else:
             err = open(err_path, "wb")
         with open(out_path, "wb") as out:
-            args = ["--dir", ("Z:" if emulator else "") + folder, "--start", "2007_01", "--end", "2007_01", "--search",
+            args = ["--dir", prefix + folder, "--start", "2007_01", "--end", "2007_01", "--search",
                     "hit"] + extra
             child = subprocess.Popen(emulator + [program] + args, stdin=subprocess.DEVNULL,
                                      stdout=slave if stdout_on_terminal else out, stderr=err)
@@ -117,16 +118,6 @@ def run(extra, stderr_on_terminal, stdout_on_terminal=False):
         return status, shown, results
 
 
-failures = 0
-
-
-def check(what, ok, detail):
-    global failures
-    if not ok:
-        failures += 1
-        print(f"FAIL {what}: {detail!r}")
-
-
 status, shown, results = run([], True)
 check("status", status == 0, status)
 check("results", results == RECORDS + 1, results)
@@ -151,5 +142,4 @@ check("count: lines", b"2007_01 %d\n" % RECORDS in counts and b"total %d\n" % RE
 check("count: erased first", re.search(rb"matches *2007_01", shown) is None and
       re.search(rb"\r +\r2007_01 %d" % RECORDS, shown) is not None, shown[-300:])
 
-print("progress line:", "ok" if failures == 0 else f"{failures} failures")
-sys.exit(1 if failures else 0)
+finish("progress line")
