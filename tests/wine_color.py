@@ -12,12 +12,11 @@ console had not been switched to take them).
 Usage: wine_color.py WINE_RUN LOGSIFT_EXE EXAMPLES_DIR
 """
 import os
-import pty
 import re
-import select
-import subprocess
 import sys
-import time
+
+sys.dont_write_bytecode = True
+from terminal_run import shown_on_terminal  # noqa: E402
 
 wine_run, program, examples = sys.argv[1], sys.argv[2], sys.argv[3]
 SEARCH = ["--dir", "Z:" + examples, "--start", "2006_11", "--end", "2007_01", "--search", "coffee", "--ignore-case",
@@ -37,39 +36,19 @@ RED = re.compile(rb"\x1b\[(?:[0-9;]*;)?(?:31|91|38;5;(?:1|9))(?:;[0-9;]*)?m")
 ESCAPES = re.compile(rb"\x1b\[[0-9;?]*[ -/]*[@-~]|\x1b\][^\x07]*\x07")
 
 
-def shown_on_terminal(args, no_color):
-    """Every byte the terminal gets while the program runs, and its exit status."""
-    master, slave = pty.openpty()
+def shown_with(args, no_color):
+    """What the terminal shows of the program run with args and NO_COLOR (None: unset), and its exit status."""
     environment = dict(os.environ, LC_ALL="C.UTF-8", TERM="xterm")
     environment.pop("NO_COLOR", None)
     if no_color is not None:
         environment["NO_COLOR"] = no_color
-    child = subprocess.Popen([wine_run, program] + args, stdin=slave, stdout=slave, stderr=slave, env=environment)
-    os.close(slave)
-    shown = b""
-    deadline = time.monotonic() + 120
-    while time.monotonic() < deadline:
-        ready, _, _ = select.select([master], [], [], 0.5)
-        if not ready:
-            if child.poll() is not None:
-                break
-            continue
-        try:
-            data = os.read(master, 65536)
-        except OSError:  # EIO: every writer has closed the terminal
-            break
-        if not data:
-            break
-        shown += data
-    status = child.wait(timeout=max(1.0, deadline - time.monotonic()))
-    os.close(master)
-    return shown, status
+    return shown_on_terminal([wine_run, program] + args, environment)
 
 
 failures = 0
 for when, no_color, red in CASES:
     args = SEARCH + ([] if when is None else ["--color", when])
-    shown, status = shown_on_terminal(args, no_color)
+    shown, status = shown_with(args, no_color)
     text = ESCAPES.sub(b"", shown)
     label = f"--color {when or '(default)'}, NO_COLOR {'unset' if no_color is None else repr(no_color)}"
     problems = []

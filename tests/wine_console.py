@@ -17,12 +17,12 @@ Usage: wine_console.py WINE_RUN PROBE_EXE (WINE_RUN: tools/wine-run)
        wine_console.py WINE_RUN LOGSIFT_EXE --expect EXPECTED_FILE [--status STATUS] ARGS...
 """
 import os
-import pty
 import re
-import select
 import subprocess
 import sys
-import time
+
+sys.dont_write_bytecode = True
+from terminal_run import shown_on_terminal  # noqa: E402
 
 wine_run, probe = sys.argv[1], sys.argv[2]
 expected = "before\nKaffee\u2615\u30b3\u30fc\u30d2\u30fc\nafter\n".encode("utf-8")
@@ -39,31 +39,7 @@ if len(sys.argv) > 3 and sys.argv[3] == "--expect":
     if not any(name.lower().replace("-", "") == "ja_jp.utf8" for name in known):
         print("SKIPPED: the host has no ja_JP.UTF-8 locale (make it with: localedef -i ja_JP -f UTF-8 ja_JP.UTF-8)")
         sys.exit(77)
-master, slave = pty.openpty()
-environment = dict(os.environ, LC_ALL=locale)
-child = subprocess.Popen([wine_run, probe] + args, stdin=slave, stdout=slave, stderr=slave, env=environment)
-os.close(slave)
-
-# Every byte until the terminal closes; or, since a helper process of wine may
-# hold the terminal open, until it has been quiet for a while after the
-# program ended.
-shown = b""
-deadline = time.monotonic() + 120
-while time.monotonic() < deadline:
-    ready, _, _ = select.select([master], [], [], 0.5)
-    if not ready:
-        if child.poll() is not None:
-            break
-        continue
-    try:
-        data = os.read(master, 65536)
-    except OSError:  # EIO: every writer has closed the terminal
-        break
-    if not data:
-        break
-    shown += data
-status = child.wait(timeout=max(1.0, deadline - time.monotonic()))
-os.close(master)
+shown, status = shown_on_terminal([wine_run, probe] + args, dict(os.environ, LC_ALL=locale))
 
 # The console draws with escape sequences, and may move the cursor over a
 # blank instead of writing a space; the terminal adds a CR to each LF. What
